@@ -1,0 +1,40 @@
+// Dispatch of quillmere-cli's subcommands.
+#include "cli/commands.h"
+
+#include <ostream>
+
+namespace qm::cli {
+
+const std::vector<Command>& Commands() {
+  static const std::vector<Command> table = {
+  };
+  return table;
+}
+
+namespace {
+
+void PrintUsage(std::ostream& out) {
+  out << "usage: quillmere-cli <command> [arguments]\n\ncommands:\n";
+  for (const Command& c : Commands()) out << "  " << c.name << "  " << c.summary << "\n";
+  out << "\n'quillmere-cli <command> --help' describes one command.\n";
+}
+
+}  // namespace
+
+int Main(const Args& args, std::istream& in, std::ostream& out, std::ostream& err) {
+  if (args.empty()) {
+    PrintUsage(err);
+    return 2;
+  }
+  if (args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
+    PrintUsage(out);
+    return 0;
+  }
+  for (const Command& c : Commands()) {
+    if (args[0] == c.name) return c.run(Args(args.begin() + 1, args.end()), in, out, err);
+  }
+  err << "quillmere-cli: unknown command '" << args[0] << "' (see --help)\n";
+  return 2;
+}
+
+}  // namespace qm::cli

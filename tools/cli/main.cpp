@@ -1,0 +1,9 @@
+// quillmere-cli entry point.
+#include <iostream>
+
+#include "cli/commands.h"
+
+int main(int argc, char** argv) {
+  qm::cli::Args args(argv + 1, argv + argc);
+  return qm::cli::Main(args, std::cin, std::cout, std::cerr);
+}
