@@ -1,0 +1,218 @@
+// Tile recognition: where the tiles are (by colour), one sample picture per cell, and cells
+// grouped into kinds by identical or similar samples.
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "desktop/game_screen.h"
+#include "desktop/play_state.h"
+#include "imaging/capture.h"
+#include "imaging/colour.h"
+#include "imaging/search.h"
+#include "recognition/indicators.h"
+#include "recognition/tile_geometry.h"
+
+namespace qm {
+
+namespace {
+
+constexpr COLORREF kFrameGrey = Rgb(0x56, 0x57, 0x57);
+constexpr COLORREF kFrameRed = Rgb(0xC2, 0x01, 0x25);
+constexpr COLORREF kTileFace = Rgb(0xEA, 0xE8, 0xCF);
+constexpr COLORREF kSpecialEdge = Rgb(0xC1, 0xB0, 0xBA);
+constexpr COLORREF kBlack = 0;
+constexpr int kMaxAreas = 120;
+constexpr int kEdgeReach = 30;  // a special tile's face lies left of its edge strip
+constexpr std::uint32_t kForgetAreasMs = 5000;
+constexpr std::uint32_t kStuckAfterMs = 10000;
+constexpr int kNamingTolerance = 88;
+constexpr int kOrdinaryMismatchPercent = 23;
+constexpr int kSpecialDiffTolerance = 15;
+constexpr int kSpecialMinAgreeing = 205;
+
+enum CellType { kNoTile = 0, kOrdinaryTile = 1, kSpecialTile = 2 };
+
+struct CellRecord {
+  std::uint32_t fingerprint = 0;
+  Bitmap picture;
+  CellType type = kNoTile;
+};
+
+// Patches of one colour in the search region: filtered to that colour on black, then the
+// connected patches of the given extents (relative to the region).
+std::vector<Rect> AreaSearch(WindowId window, Rect region, COLORREF colour, int tolerance,
+                             int minWidth, int maxWidth, int minHeight, int maxHeight,
+                             bool eightNeighbours) {
+  std::vector<Rect> areas;
+  Bitmap capture;
+  if (!CaptureRect(window, region, capture)) return areas;
+  Bitmap filtered;
+  if (!FilterColor(capture, colour, kBlack, filtered, tolerance)) return areas;
+  FindColorRegions(filtered, colour, minWidth, minHeight, maxWidth, maxHeight, areas, kMaxAreas,
+                   eightNeighbours);
+  return areas;
+}
+
+bool AnyContains(const std::vector<Rect>& areas, Point p, int leftReach) {
+  for (const Rect& a : areas) {
+    if (p.x >= a.left - leftReach && p.x <= a.right && p.y >= a.top && p.y <= a.bottom) {
+      return true;
+    }
+  }
+  return false;
+}
+
+bool AcceptedFrame(const Rect& f) {
+  const int w = f.right - f.left;
+  const int h = f.bottom - f.top;
+  return w >= 31 && w <= 59 && h <= 64;
+}
+
+// The mouse in game-window coordinates, or (-1, -1) when it is outside the window.
+Point MouseInWindow(WindowId window) {
+  Platform& platform = CurrentPlatform();
+  WinRect rect;
+  std::int32_t x = 0;
+  std::int32_t y = 0;
+  if (!platform.GetCursorPos(x, y) || !platform.GetWindowRect(window, rect)) return {-1, -1};
+  if (x < rect.left || x >= rect.right || y < rect.top || y >= rect.bottom) return {-1, -1};
+  return {x - rect.left, y - rect.top};
+}
+
+bool OrdinaryMatch(const CellRecord& a, const CellRecord& b) {
+  Point where;
+  return FindBitmapFuzzy(a.picture, b.picture, where, kOrdinaryMismatchPercent);
+}
+
+// Special tiles are drawn turned round as often as not, so the one is compared with the
+// other turned by half a turn.
+bool SpecialMatch(const CellRecord& a, const CellRecord& b) {
+  Bitmap turned = b.picture.Clone();
+  RotateBitmap(turned, 180);
+  Bitmap diff;
+  if (!DiffBitmaps(a.picture, turned, diff, kSpecialDiffTolerance, 0, 0)) return false;
+  return CountColorPixels(diff, kBlack, 0) >= kSpecialMinAgreeing;
+}
+
+}  // namespace
+
+std::string GameScreen::ReadTiles() {
+  const std::uint32_t now = CurrentPlatform().GetTickCount();
+  const Rect region = TileSearchRegion(originX, originY);
+
+  if (specialAreas.size() > static_cast<std::size_t>(kMaxAreas)) specialAreas.clear();
+  if (now - specialAreasTick >= kForgetAreasMs) {
+    specialAreas.clear();
+    specialAreasTick = now;
+  }
+  if (now - lastClickTick >= kStuckAfterMs) stuckFlag = true;
+  candidateCells.clear();
+  myTileCell = -1;
+
+  // The game frames a selected tile, grey or red depending on the theme.
+  const Rect frameRegion{originX - 510, originY + 17, originX + 202, originY + 451};
+  Rect frame;
+  bool frameAccepted = false;
+  Rect bounds;
+  if (FindColorBoundsInWindow(gameWindow, kFrameGrey, frameRegion, 0, bounds, 0) &&
+      AcceptedFrame(bounds)) {
+    frame = bounds;
+    frameAccepted = true;
+  } else if (FindColorBoundsInWindow(gameWindow, kFrameRed, frameRegion, 4, bounds, 0) &&
+             AcceptedFrame(bounds)) {
+    frame = bounds;
+    frameAccepted = true;
+  }
+
+  std::vector<Rect> faces;
+  for (const Rect& area :
+       AreaSearch(gameWindow, region, kTileFace, 25, 36, 44, 43, 51, true)) {
+    bool duplicate = false;
+    for (const Rect& kept : faces) {
+      if (CentreDistance(kept, area) <= 10) {
+        duplicate = true;
+        break;
+      }
+    }
+    if (!duplicate) faces.push_back(area);
+  }
+
+  const std::vector<Rect> edges =
+      AreaSearch(gameWindow, region, kSpecialEdge, 12, 0, 4, 39, 47, false);
+  for (const Rect& area : edges) {
+    bool known = false;
+    for (const Rect& kept : specialAreas) {
+      if (CentreDistance(kept, area) <= 10) {
+        known = true;
+        break;
+      }
+    }
+    if (!known) specialAreas.push_back(area);
+  }
+
+  const Point mouse = MouseInWindow(gameWindow);
+  std::vector<CellRecord> cells(kCellCount);
+  std::string result;
+  result.reserve(kCellCount);
+  for (int i = 0; i < kCellCount; ++i) {
+    Point p = CellSamplePoint(originX, originY, i);
+    for (const Rect& remembered : specialAreas) {
+      const Rect moved{remembered.left + region.left, remembered.top + region.top,
+                       remembered.right + region.left, remembered.bottom + region.top};
+      const Rect widened{moved.left - kEdgeReach, moved.top, moved.right, moved.bottom};
+      if (!widened.Contains(p.x, p.y)) continue;
+      const Point centre = CentreOf(moved);
+      p = {centre.x - 21, centre.y};
+      if (widened.Contains(mouse.x, mouse.y)) myTileCell = i;
+      break;
+    }
+
+    const Point relative{p.x - region.left, p.y - region.top};
+    const bool onFace = AnyContains(faces, relative, 0);
+    const bool onEdge = AnyContains(edges, relative, kEdgeReach);
+    const bool special = onEdge && !onFace;
+
+    const Rect sample{p.x - 12, p.y - 15, p.x + 12, p.y + 9};
+    const Rect large{p.x - 23, p.y - 27, p.x + 21, p.y + 24};
+    if (frameAccepted && CentreDistanceExact(frame, sample) < 40.0) candidateCells.push_back(i);
+
+    CellRecord& cell = cells[static_cast<std::size_t>(i)];
+    CaptureRect(gameWindow, sample, cell.picture);
+    ImageFingerprint(cell.picture, cell.fingerprint);
+    if (special) CaptureRect(gameWindow, large, cell.picture);
+    if (onFace || i == myTileCell) {
+      cell.type = kOrdinaryTile;
+    } else if (special) {
+      cell.type = kSpecialTile;
+    }
+    result.push_back('.');
+  }
+
+  // Name the kinds in cell order: each cell still unnamed takes the next character of its
+  // class, and every later unnamed cell that matches it takes the same one.
+  ColorTolerance = kNamingTolerance;
+  char nextOrdinary = 'A';
+  char nextSpecial = '0';
+  for (int i = 0; i < kCellCount; ++i) {
+    const CellRecord& a = cells[static_cast<std::size_t>(i)];
+    if (result[static_cast<std::size_t>(i)] != '.' || a.type == kNoTile) continue;
+    char& next = a.type == kSpecialTile ? nextSpecial : nextOrdinary;
+    for (int j = 0; j < kCellCount; ++j) {
+      const CellRecord& b = cells[static_cast<std::size_t>(j)];
+      if (j == i || result[static_cast<std::size_t>(j)] != '.' || b.type == kNoTile) continue;
+      const bool match = a.fingerprint == b.fingerprint ||
+                         (a.type == kSpecialTile && b.type == kSpecialTile && SpecialMatch(a, b)) ||
+                         (a.type == kOrdinaryTile && b.type == kOrdinaryTile && OrdinaryMatch(a, b));
+      if (!match) continue;
+      result[static_cast<std::size_t>(i)] = next;
+      result[static_cast<std::size_t>(j)] = next;
+    }
+    result[static_cast<std::size_t>(i)] = next;
+    ++next;
+  }
+  ColorTolerance = kDefaultColorTolerance;
+  return result;
+}
+
+}  // namespace qm
