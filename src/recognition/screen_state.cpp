@@ -116,16 +116,13 @@ BoardState GameScreen::ReadScreenState() {
     inPlace(134, {{266, 267}, 25, 10});
     inPlace(137, {{260, 261}, 25, 10});
     inPlace(135, {{264, 265}, 25, 10});
-    // The green play-again bar sits where entry 136 points; it is clicked in that entry as
-    // laid out, and searched in it widened by two pixels.
+    // The green play-again bar is clicked in entry 136 as laid out and searched in it widened
+    // by two pixels.
     regions[121] = regions[136];
-    const Rect& r = regions[136];
-    regions[136] = {r.left - 2, r.top - 2, r.right + 2, r.bottom + 2};
-    inPlace(136, {{262, 263}, 55, 10});
-    if (state[136] == kPresent) {
-      state[136] = '.';
-      state[121] = kPresent;
-    }
+    const Rect bar = regions[136];
+    regions[136] = {bar.left - 2, bar.top - 2, bar.right + 2, bar.bottom + 2};
+    Point hit;
+    if (FindFirst(window, {{262, 263}, 55, 10}, regions[136], hit) >= 0) state[121] = kPresent;
   } else {
     if (!autoPlayActive) {
       const std::uint32_t now = platform.GetTickCount();
@@ -142,7 +139,7 @@ BoardState GameScreen::ReadScreenState() {
       }
     }
 
-    if (fixed(147, {{272}, 55, 20}, regions[147]) >= 0) winFlag = true;
+    if (fixed(147, {{272}, 55, 20}, regions[147]) >= 0) winFlag = true;  // in place
     tracked(120, {{227, 228, 229, 231, 233, 232, 190, 191, 209, 210}, 5, 0});
 
     // The play-again button: its label in the end-of-game dialog, or an orange bar with dark
@@ -189,11 +186,8 @@ BoardState GameScreen::ReadScreenState() {
     const Rect button126{x - 127, y + 329, x - 15, y + 349};
     if (fixed(126, {{200, 199, 242, 258}, 5, 0}, button126) >= 2) regions[126] = button126;
     if (fasterRanks) {
-      inPlace(140, {{251, 252}, 25, 0});
-      if (state[140] == kPresent) {
-        state[140] = '.';
-        state[127] = kPresent;
-      }
+      // The wooden button that entry 140 tracks stands in for the cancel button.
+      if (FindFirst(window, {{251, 252}, 25, 0}, regions[140], hit) >= 0) state[127] = kPresent;
       regions[127] = regions[140];
     } else {
       tracked(127, {{202, 203, 239, 240}, 5, 0});
