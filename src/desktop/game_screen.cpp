@@ -49,22 +49,31 @@ constexpr std::uint32_t kZoomResetDelayMs = 3000;
 constexpr int kPageWidth = 848;
 constexpr int kPageHeight = 600;
 constexpr int kLockedHalfSide = 25;
-constexpr std::uint16_t kVirtualKeyControl = 0x11;
-constexpr std::uint16_t kVirtualKeyZero = 0x30;
 
-bool ClassNameContains(WindowId window, const char* fragment) {
+// The class name as a buffer of kClassNameBufferSize characters holds it.
+std::string ClassNameOf(WindowId window) {
   std::string name;
-  if (!CurrentPlatform().GetClassName(window, name)) return false;
-  return name.find(fragment) != std::string::npos;
+  if (!CurrentPlatform().ClassName(window, name)) return {};
+  if (name.size() >= kClassNameBufferSize) name.resize(kClassNameBufferSize - 1);
+  return name;
+}
+
+bool Holds(const std::string& text, const char* fragment) {
+  return text.find(fragment) != std::string::npos;
 }
 
 // Ctrl+0, the browsers' key for the default page zoom, as four separate key events.
 void SendZoomReset() {
   Platform& platform = CurrentPlatform();
-  platform.SendKeyboardInput(kVirtualKeyControl, false);
-  platform.SendKeyboardInput(kVirtualKeyZero, false);
-  platform.SendKeyboardInput(kVirtualKeyZero, true);
-  platform.SendKeyboardInput(kVirtualKeyControl, true);
+  const InputRecord keys[] = {KeyRecord(kVkControl), KeyRecord(kVk0),
+                              KeyRecord(kVk0, kKeyEventKeyUp),
+                              KeyRecord(kVkControl, kKeyEventKeyUp)};
+  for (const InputRecord& key : keys) platform.SendInput(&key, 1);
+}
+
+void ResizeWindow(WindowId window, int width, int height) {
+  CurrentPlatform().SetWindowPos(window, kHwndTop, 0, 0, width, height,
+                                 kSwpNoMove | kSwpNoZOrder | kSwpNoOwnerZOrder);
 }
 
 // Sizes a Chromium window so that its page area measures 848 x 600. A page area of the wrong
@@ -82,12 +91,12 @@ void ResizePageArea(WindowId window) {
   }
   const int newWidth = (windowRect.Width() - pageRect.Width()) + kPageWidth;
   if (pageRect.Height() != kPageHeight) {
-    platform.ResizeWindow(window, newWidth - 5,
+    ResizeWindow(window, newWidth - 5,
                           (windowRect.Height() - pageRect.Height()) + kPageHeight);
   } else if (pageRect.Width() > kPageWidth) {
-    platform.ResizeWindow(window, newWidth - 5, windowRect.Height());
+    ResizeWindow(window, newWidth - 5, windowRect.Height());
   } else if (pageRect.Width() < kPageWidth) {
-    platform.ResizeWindow(window, newWidth, windowRect.Height());
+    ResizeWindow(window, newWidth, windowRect.Height());
   }
 }
 
@@ -97,12 +106,7 @@ GameScreen::GameScreen() { BuildClickRegions(); }
 
 GameScreen::~GameScreen() = default;
 
-bool GameScreen::FindGameWindow() {
-  GameWindowSearch search{gameWindow, originX, originY};
-  const bool found = qm::FindGameWindow(search);
-  gameWindow = search.gameWindow;
-  return found;
-}
+bool GameScreen::FindGameWindow() { return qm::FindGameWindow(gameWindow, originX, originY); }
 
 bool GameScreen::IsGameFound() const { return gameWindow != kNoWindow; }
 
@@ -155,7 +159,7 @@ void GameScreen::BuildClickRegions() {
 bool GameScreen::LocateGameArea() {
   Platform& platform = CurrentPlatform();
   // While the user holds the button nothing is searched or sent: the result stands as it was.
-  if (IsMouseButtonDown(0)) return areaLocked;
+  if (IsMouseButtonDown(kPrimaryButton)) return areaLocked;
 
   WinRect windowRect;
   if (!FindGameWindow() || !platform.GetWindowRect(gameWindow, windowRect)) {
@@ -189,13 +193,13 @@ bool GameScreen::LocateGameArea() {
   if (zoomResetPending && platform.GetForegroundWindow() == gameWindow &&
       now - zoomResetTick >= kZoomResetDelayMs && !autoPlayActive) {
     zoomResetPending = false;
-    if (ClassNameContains(gameWindow, "IEFrame") ||
-        ClassNameContains(gameWindow, "Chrome_WidgetWin_1") ||
-        ClassNameContains(gameWindow, "MozillaWindowClass")) {
+    const std::string name = ClassNameOf(gameWindow);
+    if (Holds(name, "IEFrame") || Holds(name, "Chrome_WidgetWin_1") ||
+        Holds(name, "MozillaWindowClass")) {
       SendZoomReset();
     }
   } else if (homeIconSeen && platform.IsWindow(gameWindow) && !autoPlayActive &&
-             ClassNameContains(gameWindow, "Chrome_WidgetWin_1")) {
+             Holds(ClassNameOf(gameWindow), "Chrome_WidgetWin_1")) {
     ResizePageArea(gameWindow);
   }
 
@@ -274,8 +278,9 @@ bool MoveOwnWindowClear(WindowId ownWindow, WindowId gameWindow, WinRect rect, i
   }
   const WinRect screen{rect.left + gameRect.left, rect.top + gameRect.top,
                        rect.right + gameRect.left, rect.bottom + gameRect.top};
-  const bool overlap = std::max(screen.left, ownRect.left) < std::min(screen.right, ownRect.right) &&
-                       std::max(screen.top, ownRect.top) < std::min(screen.bottom, ownRect.bottom);
+  const bool overlap =
+      std::max(screen.left, ownRect.left) < std::min(screen.right, ownRect.right) &&
+      std::max(screen.top, ownRect.top) < std::min(screen.bottom, ownRect.bottom);
   if (!overlap) return false;
   int x = ownRect.left;
   int y = ownRect.top;

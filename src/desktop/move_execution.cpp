@@ -19,7 +19,8 @@ constexpr std::uint32_t kSpeedStepMs = 200;
 // Every click of a move: primary button, cursor put back, 50 ms before the press, a hold of
 // at least 8 ms, 50 ms before the cursor returns.
 void ClickRegion(WindowId window, const Rect& region) {
-  ClickInRect(window, region, 0, true, 50, 50, 8);
+  ClickInRect(window, WinRect{region.left, region.top, region.right, region.bottom},
+              kPrimaryButton, true, 50, 50, 8);
 }
 
 bool IsGreenButton(int p) { return p == 133 || p == 135 || p == 137; }
@@ -27,7 +28,7 @@ bool IsGreenButton(int p) { return p == 133 || p == 135 || p == 137; }
 }  // namespace
 
 bool GameScreen::ExecuteMove(const MoveList& moves) {
-  if (!IsLocated() || IsMouseButtonDown(0)) return true;
+  if (!IsLocated() || IsMouseButtonDown(kPrimaryButton)) return true;
   const int n = static_cast<int>(moves.size());
   int k = 0;
   for (const std::int32_t p : moves) {

@@ -62,7 +62,7 @@ BoardState GameScreen::ReadScreenState() {
     lastClickTick = now;
     return FreshBoardState();
   }
-  if (IsMouseButtonDown(0)) return lastScreenState;
+  if (IsMouseButtonDown(kPrimaryButton)) return lastScreenState;
 
   BoardState state = FreshBoardState();
   const std::int32_t x = originX;

@@ -73,11 +73,12 @@ bool AcceptedFrame(const Rect& f) {
 Point MouseInWindow(WindowId window) {
   Platform& platform = CurrentPlatform();
   WinRect rect;
-  std::int32_t x = 0;
-  std::int32_t y = 0;
-  if (!platform.GetCursorPos(x, y) || !platform.GetWindowRect(window, rect)) return {-1, -1};
-  if (x < rect.left || x >= rect.right || y < rect.top || y >= rect.bottom) return {-1, -1};
-  return {x - rect.left, y - rect.top};
+  WinPoint cursor;
+  if (!platform.GetCursorPos(cursor) || !platform.GetWindowRect(window, rect) ||
+      !rect.Contains(cursor.x, cursor.y)) {
+    return {-1, -1};
+  }
+  return {cursor.x - rect.left, cursor.y - rect.top};
 }
 
 bool OrdinaryMatch(const CellRecord& a, const CellRecord& b) {
