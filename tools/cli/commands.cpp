@@ -7,6 +7,8 @@ namespace qm::cli {
 
 const std::vector<Command>& Commands() {
   static const std::vector<Command> table = {
+      {"recognize", "recognise a game picture shown in a simulated browser window",
+       RunRecognize},
   };
   return table;
 }
