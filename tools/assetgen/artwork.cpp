@@ -563,7 +563,6 @@ class IconCanvas {
   P At(int dx, int dy, int ox = 0, int oy = 0) const { return {S(dx, ox), S(dy, oy)}; }
   Bitmap& Bmp() { return bmp_; }
   Rect All() const { return {0, 0, size_ - 1, size_ - 1}; }
-  int Size() const { return size_; }
   Bitmap Take() { return std::move(bmp_); }
 
  private:
@@ -584,26 +583,26 @@ void IconBox(IconCanvas& ic, int l, int t, int r, int b, int radius, COLORREF ou
 
 // Application icon 128: a tile of the game, its green back showing, with a red-and-blue dot.
 Bitmap DrawAppIcon(int size) {
+  constexpr COLORREF kIvory = Rgb(248, 242, 226);
   IconCanvas ic(size);
   const COLORREF outline = Rgb(40, 44, 52);
   IconBox(ic, Px(7), Px(4), Px(30), Px(31), Px(5), Rgb(20, 64, 44), Rgb(38, 140, 92), Edge::kHard);
-  IconBox(ic, Px(2), Px(1), Px(26), Px(28), Px(5), outline, Rgb(248, 242, 226), Edge::kHard);
+  IconBox(ic, Px(2), Px(1), Px(26), Px(28), Px(5), outline, kIvory, Edge::kHard);
   // A shaded lower-right rim gives the face some depth.
   const Rect face = {ic.S(Px(2)) / kSub, ic.S(Px(1)) / kSub, ic.S(Px(26)) / kSub - 1,
                      ic.S(Px(28)) / kSub - 1};
   for (int y = face.top + 1; y < face.bottom; ++y) {
     for (int x = face.left + 1; x < face.right; ++x) {
-      if (ic.Bmp().GetPixel(x, y) == Rgb(248, 242, 226) &&
-          (x >= face.right - 1 || y >= face.bottom - 1)) {
+      if (ic.Bmp().GetPixel(x, y) == kIvory && (x >= face.right - 1 || y >= face.bottom - 1)) {
         ic.Bmp().SetPixel(x, y, Rgb(222, 212, 188));
       }
     }
   }
   const P centre = ic.At(Px(14), Px(14) + 4);
   FillShape(ic.Bmp(), ic.All(), Circle(centre, ic.S(Px(8))), Rgb(204, 44, 44), Edge::kInside);
-  FillShape(ic.Bmp(), ic.All(), Circle(centre, ic.S(Px(5) + 4)), Rgb(248, 242, 226), Edge::kInside);
+  FillShape(ic.Bmp(), ic.All(), Circle(centre, ic.S(Px(5) + 4)), kIvory, Edge::kInside);
   FillShape(ic.Bmp(), ic.All(), Circle(centre, ic.S(Px(4))), Rgb(36, 84, 172), Edge::kInside);
-  FillShape(ic.Bmp(), ic.All(), Circle(centre, ic.S(Px(1) + 4)), Rgb(248, 242, 226), Edge::kInside);
+  FillShape(ic.Bmp(), ic.All(), Circle(centre, ic.S(Px(1) + 4)), kIvory, Edge::kInside);
   return ic.Take();
 }
 
