@@ -34,6 +34,13 @@ class ScreenState : public ::testing::Test {
  protected:
   void SetUp() override {
     SetCurrentPlatform(&sim);
+    ResetAll();
+    game = sim.CreateSimWindow({"Chrome_WidgetWin_1", "Game", {50, 30, 1050, 730}, kNoWindow,
+                                [this](WindowId, Frame& frame) { Paint(frame); }});
+  }
+  void TearDown() override { SetCurrentPlatform(nullptr); }
+
+  void ResetAll() {
     ResetControlFlags();
     ResetSettingsVariables();
     ResetLocatorState();
@@ -43,10 +50,7 @@ class ScreenState : public ::testing::Test {
     ResetSearchState();
     ResetCaptureState();
     sim.SetTickCount(100000);
-    game = sim.CreateSimWindow({"Chrome_WidgetWin_1", "Game", {50, 30, 1050, 730}, kNoWindow,
-                                [this](WindowId, Frame& frame) { Paint(frame); }});
   }
-  void TearDown() override { SetCurrentPlatform(nullptr); }
 
   // The board screen (secondary anchor at the origin) or the green-button screen (primary
   // anchor), with the listed pictures on top.
@@ -72,9 +76,10 @@ class ScreenState : public ::testing::Test {
   }
 
   // Runs the step until the locator has reached its search and returns the last state.
-  BoardState Read() {
-    BoardState state = screen.ReadScreenState();
-    for (int i = 0; i < 6 && !screen.IsLocated(); ++i) state = screen.ReadScreenState();
+  BoardState Read() { return Read(screen); }
+  static BoardState Read(GameScreen& on) {
+    BoardState state = on.ReadScreenState();
+    for (int i = 0; i < 6 && !on.IsLocated(); ++i) state = on.ReadScreenState();
     return state;
   }
 
@@ -95,7 +100,6 @@ std::string Only(std::vector<int> positions) {
 }
 
 TEST_F(ScreenState, EveryBoardScreenElementIsFoundInItsPlace) {
-  const GameScreen laidOut;  // regions as laid out from the origin
   GameScreen at;
   at.originX = kX;
   at.originY = kY;
@@ -124,16 +128,16 @@ TEST_F(ScreenState, EveryBoardScreenElementIsFoundInItsPlace) {
       {147, 272, Centre(at.clickRegions[147]), false},
   };
   for (const auto& c : cases) {
-    SetUp();
+    ResetAll();
+    GameScreen fresh;
     paintings = {{c.id, c.centre}};
-    const BoardState state = Read();
+    const BoardState state = Read(fresh);
     EXPECT_EQ(std::string(state.begin(), state.end()), Only({c.position}))
         << c.position << " " << c.id;
     EXPECT_EQ(overlayFlag, c.overlay) << c.position;
     EXPECT_EQ(winFlag, c.position == 147);
     EXPECT_EQ(ScoreFallbackFlag, c.id == 166);
     EXPECT_EQ(ColorTolerance, kDefaultColorTolerance);
-    TearDown();
   }
 }
 
@@ -141,10 +145,7 @@ TEST_F(ScreenState, TrackedElementsMoveTheirClickRegionOntoTheElement) {
   const Point at{kX - 250, kY + 180};  // inside entry 120
   paintings = {{227, at}};
   Read();
-  const Bitmap ok = LoadResourceBitmap(227);
-  const Point centre{at.x - ok.Width() / 2 + ok.Width() / 2, at.y - ok.Height() / 2 + ok.Height() / 2};
-  EXPECT_EQ(screen.clickRegions[120],
-            (Rect{centre.x - 5, centre.y - 5, centre.x + 5, centre.y + 5}));
+  EXPECT_EQ(screen.clickRegions[120], (Rect{at.x - 5, at.y - 5, at.x + 5, at.y + 5}));
 }
 
 TEST_F(ScreenState, NewGameButtonOnlyWhileStuckOrFasterRanks) {
