@@ -6,12 +6,9 @@
 #include <cstdint>
 
 #include "imaging/bitmap.h"
+#include "solver/board_state.h"
 
 namespace qm {
-
-constexpr int kCellRows = 8;
-constexpr int kCellColumns = 15;
-constexpr int kCellCount = kCellRows * kCellColumns;
 
 // The region in which tile faces and special edges are searched.
 constexpr Rect TileSearchRegion(std::int32_t originX, std::int32_t originY) {
@@ -21,8 +18,8 @@ constexpr Rect TileSearchRegion(std::int32_t originX, std::int32_t originY) {
 // The centre of a cell's sample. The game's columns are 47 pixels apart minus one pixel after
 // every third column, its rows 52 apart with one extra pixel from row 2 and another at row 7.
 constexpr Point CellSamplePoint(std::int32_t originX, std::int32_t originY, int cell) {
-  const int r = cell / kCellColumns;
-  const int c = cell % kCellColumns;
+  const int r = cell / kBoardColumns;
+  const int c = cell % kBoardColumns;
   const int a = r <= 1 ? 0 : (r <= 6 ? 1 : 2);
   return {originX - 486 + 47 * c - c / 3, originY + 47 + 52 * r + a};
 }
