@@ -8,7 +8,7 @@
 #include "cli/commands.h"
 #include "desktop/game_screen.h"
 #include "desktop/locator_state.h"
-#include "imaging/bmp_file.h"
+#include "imaging/bmp_io.h"
 #include "platform/sim/sim_platform.h"
 #include "settings/variables.h"
 
@@ -79,8 +79,9 @@ int RunRecognize(const Args& args, std::istream&, std::ostream& out, std::ostrea
     return 2;
   }
   Bitmap picture;
-  if (!ReadBmpFile(file, picture)) {
-    err << "quillmere-cli recognize: cannot read '" << file << "' as a 24-bit BMP picture\n";
+  std::string error;
+  if (!ReadBmpFile(file, picture, error)) {
+    err << "quillmere-cli recognize: cannot read '" << file << "': " << error << "\n";
     return 2;
   }
 
