@@ -7,10 +7,10 @@
 #include "app/control_flags.h"
 #include "desktop/locator_state.h"
 #include "desktop/mouse_input.h"
-#include "desktop/play_state.h"
 #include "desktop/window_discovery.h"
 #include "imaging/capture.h"
 #include "imaging/search.h"
+#include "recognition/recognition_state.h"
 
 namespace qm {
 

@@ -4,7 +4,8 @@
 
 #include "app/control_flags.h"
 #include "desktop/mouse_input.h"
-#include "desktop/play_state.h"
+#include "desktop/move_state.h"
+#include "recognition/recognition_state.h"
 #include "settings/variables.h"
 
 namespace qm {

@@ -3,8 +3,6 @@
 
 namespace qm {
 
-std::vector<int> candidateCells;
-int myTileCell = -1;
 bool overlayFlag = false;
 bool winFlag = false;
 bool ScoreFallbackFlag = false;
@@ -13,8 +11,6 @@ Rect boardPictureRect;
 BoardState lastScreenState = FreshBoardState();
 
 void ResetRecognitionIndicators() {
-  candidateCells.clear();
-  myTileCell = -1;
   overlayFlag = false;
   winFlag = false;
   ScoreFallbackFlag = false;

@@ -6,12 +6,12 @@
 #include "desktop/game_screen.h"
 #include "desktop/locator_state.h"
 #include "desktop/mouse_input.h"
-#include "desktop/play_state.h"
 #include "desktop/window_discovery.h"
 #include "imaging/capture.h"
 #include "imaging/colour.h"
 #include "imaging/search.h"
 #include "recognition/indicators.h"
+#include "recognition/recognition_state.h"
 #include "recognition/tile_geometry.h"
 #include "settings/variables.h"
 

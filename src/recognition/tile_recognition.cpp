@@ -6,11 +6,11 @@
 #include <vector>
 
 #include "desktop/game_screen.h"
-#include "desktop/play_state.h"
 #include "imaging/capture.h"
 #include "imaging/colour.h"
 #include "imaging/search.h"
 #include "recognition/indicators.h"
+#include "recognition/recognition_state.h"
 #include "recognition/tile_geometry.h"
 
 namespace qm {

@@ -8,12 +8,12 @@
 
 #include "app/control_flags.h"
 #include "desktop/locator_state.h"
-#include "desktop/play_state.h"
 #include "desktop/window_discovery.h"
 #include "imaging/capture.h"
 #include "imaging/resources.h"
 #include "imaging/search.h"
 #include "platform/sim/sim_platform.h"
+#include "recognition/recognition_state.h"
 #include "sim_canvas.h"
 
 namespace qm {
@@ -27,7 +27,7 @@ class Locator : public ::testing::Test {
     SetCurrentPlatform(&sim);
     ResetControlFlags();
     ResetLocatorState();
-    ResetPlayState();
+    ResetRecognitionState();
     ResetWindowDiscoveryState();
     ResetSearchState();
     ResetCaptureState();

@@ -8,9 +8,10 @@
 #include "app/control_flags.h"
 #include "base/random.h"
 #include "desktop/game_screen.h"
-#include "desktop/play_state.h"
+#include "desktop/move_state.h"
 #include "desktop/window_discovery.h"
 #include "platform/sim/sim_platform.h"
+#include "recognition/recognition_state.h"
 #include "settings/variables.h"
 
 namespace qm {
@@ -27,7 +28,8 @@ class MoveExecution : public ::testing::Test {
     SetCurrentPlatform(&sim);
     ResetControlFlags();
     ResetSettingsVariables();
-    ResetPlayState();
+    ResetRecognitionState();
+    ResetMoveState();
     ResetRandom();
     sim.SetTickCount(100000);
     game = sim.CreateSimWindow({"Chrome_WidgetWin_1", "Game", {100, 50, 1100, 750}});

@@ -10,13 +10,13 @@
 #include "board_painter.h"
 #include "desktop/game_screen.h"
 #include "desktop/locator_state.h"
-#include "desktop/play_state.h"
 #include "desktop/window_discovery.h"
 #include "imaging/capture.h"
 #include "imaging/resources.h"
 #include "imaging/search.h"
 #include "platform/sim/sim_platform.h"
 #include "recognition/indicators.h"
+#include "recognition/recognition_state.h"
 #include "settings/variables.h"
 
 namespace qm {
@@ -44,7 +44,7 @@ class ScreenState : public ::testing::Test {
     ResetControlFlags();
     ResetSettingsVariables();
     ResetLocatorState();
-    ResetPlayState();
+    ResetRecognitionState();
     ResetRecognitionIndicators();
     ResetWindowDiscoveryState();
     ResetSearchState();

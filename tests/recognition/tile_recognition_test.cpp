@@ -10,11 +10,11 @@
 #include "board_painter.h"
 #include "desktop/game_screen.h"
 #include "desktop/locator_state.h"
-#include "desktop/play_state.h"
 #include "imaging/capture.h"
 #include "imaging/search.h"
 #include "platform/sim/sim_platform.h"
 #include "recognition/indicators.h"
+#include "recognition/recognition_state.h"
 #include "recognition/tile_geometry.h"
 
 namespace qm {
@@ -43,7 +43,7 @@ class TileRecognition : public ::testing::Test {
   void SetUp() override {
     SetCurrentPlatform(&sim);
     ResetLocatorState();
-    ResetPlayState();
+    ResetRecognitionState();
     ResetRecognitionIndicators();
     ResetSearchState();
     sim.SetTickCount(200000);

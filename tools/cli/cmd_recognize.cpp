@@ -5,7 +5,7 @@
 #include <ostream>
 #include <string>
 
-#include "cli/commands.h"
+#include "cli/cmd_recognize.h"
 #include "desktop/game_screen.h"
 #include "desktop/locator_state.h"
 #include "imaging/bmp_io.h"

@@ -3,6 +3,8 @@
 
 #include <ostream>
 
+#include "cli/cmd_recognize.h"
+
 namespace qm::cli {
 
 const std::vector<Command>& Commands() {

@@ -17,9 +17,6 @@ struct Command {
   int (*run)(const Args& args, std::istream& in, std::ostream& out, std::ostream& err);
 };
 
-// The subcommands, each in its own file.
-int RunRecognize(const Args& args, std::istream& in, std::ostream& out, std::ostream& err);
-
 // The table of subcommands, in the order --help lists them.
 const std::vector<Command>& Commands();
 
