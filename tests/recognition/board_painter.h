@@ -43,7 +43,7 @@ inline COLORREF PaletteColour(int i) {
 inline void PaintOrdinary(Bitmap& canvas, Point p, int id) {
   canvas.FillRect({p.x - 20, p.y - 24, p.x + 19, p.y + 23}, kTestFace);
   canvas.FillRect({p.x - 12, p.y - 15, p.x + 12, p.y - 4}, PaletteColour(id));
-  canvas.FillRect({p.x - 12, p.y - 3, p.x + 12, p.y + 9}, PaletteColour(id * 7 + 3));
+  canvas.FillRect({p.x - 12, p.y - 3, p.x + 12, p.y + 9}, PaletteColour(id * 7 + 3 + id / 26));
 }
 
 // A special tile: a noisy 45 x 52 picture over the cell's large capture, turned by half a
