@@ -8,7 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "imaging/capture.h"
 #include "imaging/glyph_table.h"
+#include "platform/sim/sim_platform.h"
 
 namespace qm {
 namespace {
@@ -99,6 +101,71 @@ TEST(TextRecog, ParseNumber) {
       {"99999999999", 2147483647},  // beyond 32 bits: held at the limit
   };
   for (const Case& c : cases) EXPECT_EQ(TextRecog::ParseNumber(c.text), c.value) << c.text;
+}
+
+// Font 5: a one-pixel "1" and a 3 x 5 "0", each with its blank column on both sides.
+const std::vector<std::int32_t> kDigitTable = {
+    5, 70, 0,
+    1, 1, 1, 0, 1, 1, 1, 0, 1, 1, 1, 0, 1, 1, 1, 0, 1, 1, 1, 0, -1,
+    1, 3, 1, 0, 1, 1, 1, 1, 1, 0, 1, 1, 1, 1, 1, 0, 1, 1, 1, 1, 1, 0, 1, 3, 1, 0, -9999,
+    kGlyphBlockEnd,
+};
+
+class ReadText : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    SetCurrentPlatform(&sim);
+    reader.SetGlyphTable(kDigitTable);
+    reader.SetTarget(sim.CreateSimWindow(Spec()), 5);
+  }
+  void TearDown() override {
+    ResetCaptureState();
+    SetCurrentPlatform(nullptr);
+  }
+  static SimWindowSpec Spec() {
+    SimWindowSpec spec;
+    spec.className = "Chrome_WidgetWin_1";
+    spec.title = "Game";
+    spec.rect = {0, 0, 300, 200};
+    return spec;
+  }
+  // Shows the rows (as for Glyph) in the snapshot with their top-left at (100, 50), in a
+  // slightly noisy white on a dark ground.
+  void Show(const std::vector<std::string>& rows) {
+    Bitmap snapshot = Bitmap::Black(301, 201);
+    snapshot.FillRect({0, 0, 300, 200}, Rgb(10, 12, 8));
+    for (int y = 0; y < static_cast<int>(rows.size()); ++y)
+      for (int x = 0; x < static_cast<int>(rows[y].size()); ++x)
+        if (rows[y][x] == '#') snapshot.SetPixel(100 + x, 50 + y, Rgb(240, 250, 245));
+    WindowSnapshot = std::move(snapshot);
+  }
+  std::string Read(int width, int height) {
+    return reader.ReadText({100, 50, 100 + width - 1, 50 + height - 1}, kText, kBack, 25, 1,
+                           true);
+  }
+
+  SimPlatform sim;
+  TextRecog reader;
+};
+
+TEST_F(ReadText, GlyphsSeparatedByOneBlankColumn) {
+  // Taller than the glyphs: trimming narrows each to its text rows.
+  Show({".......", ".......", ".#.###.", ".#.#.#.", ".#.#.#.", ".#.#.#.", ".#.###.", "......."});
+  EXPECT_EQ(Read(7, 8), "10");
+  EXPECT_EQ(TextRecog::ParseNumber(Read(7, 8)), 10);
+}
+
+TEST_F(ReadText, GlyphTouchingTheLeftEdgeIsNotRead) {
+  Show({"#.###.", "#.#.#.", "#.#.#.", "#.#.#.", "#.###.", "......"});
+  EXPECT_EQ(Read(6, 6), "0");
+}
+
+TEST_F(ReadText, GlyphWithTextOnlyInTheLastRowReadsAsDot) {
+  // The trim never looks at the region's last row, so this glyph has no text row to cut.
+  Show({".......", ".......", ".......", ".#.###.", ".#.#.#."});
+  EXPECT_EQ(Read(7, 3), "");     // nothing in the region at all
+  EXPECT_EQ(Read(7, 4), "..");   // text in the last row only: unreadable, never cut outside
+  EXPECT_EQ(Read(7, 5), "..");   // too little of each glyph to match
 }
 
 }  // namespace
