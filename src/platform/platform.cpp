@@ -75,6 +75,11 @@ void TerminatePlatform() {
   gOwned.reset();
 }
 
+void ResetPlatformState() {
+  TerminatePlatform();
+  gCurrent = nullptr;
+}
+
 std::vector<std::string> PlatformBackendNames() {
   std::vector<std::string> names;
   for (const BackendEntry& entry : kBackends) names.push_back(entry.name);

@@ -292,6 +292,8 @@ bool HasCurrentPlatform();
 bool InitPlatform(const char* name);
 // Ends the backend InitPlatform started and clears the current backend.
 void TerminatePlatform();
+// Back to the start: the backend InitPlatform started is ended and none is current.
+void ResetPlatformState();
 // The names of the backends of the table, in the order InitPlatform tries them.
 std::vector<std::string> PlatformBackendNames();
 

@@ -57,6 +57,11 @@ TEST_F(MouseInputTest, MoveCursorToSendsOneNormalisedAbsoluteMove) {
     EXPECT_EQ(sim.InputLog()[0].record, expected) << c.x << "," << c.y;
     EXPECT_EQ(Cursor(), (WinPoint{c.x, c.y}));
   }
+  // A screen one pixel wide has no span to normalise across: the move goes to 0.
+  sim.SetScreenSize(1, 1);
+  sim.ClearInputLog();
+  MoveCursorTo(0, 0);
+  EXPECT_EQ(sim.InputLog()[0].record, MouseRecord(0x8001, 0, 0));
 }
 
 TEST_F(MouseInputTest, MoveCursorToLandsOnEveryPixelOfTheScreen) {

@@ -8,10 +8,8 @@ namespace qm {
 namespace {
 
 struct BackendTable : testing::Test {
-  void TearDown() override {
-    TerminatePlatform();
-    SetCurrentPlatform(nullptr);
-  }
+  void SetUp() override { ResetPlatformState(); }
+  void TearDown() override { ResetPlatformState(); }
 };
 
 TEST_F(BackendTable, SimulatedDesktopOnlyWhenAskedFor) {

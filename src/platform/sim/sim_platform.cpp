@@ -194,7 +194,7 @@ bool SimPlatform::SetForegroundWindow(WindowId window) {
 }
 
 // A window that leaves the foreground leaves it empty until something is activated.
-void SimPlatform::ActivateNextIfForeground(WindowId window) {
+void SimPlatform::LeaveForeground(WindowId window) {
   if (state_.foreground == window) state_.foreground = kNoWindow;
 }
 
@@ -277,7 +277,7 @@ bool SimPlatform::SetWindowPos(WindowId window, WindowId insertAfter, int x, int
   if ((flags & kSwpShowWindow) != 0) w->visible = true;
   if ((flags & kSwpHideWindow) != 0) {
     w->visible = false;
-    ActivateNextIfForeground(window);
+    LeaveForeground(window);
   }
   return true;
 }
@@ -295,7 +295,7 @@ bool SimPlatform::ShowWindow(WindowId window, int command) {
   switch (command) {
     case kSwHide:
       w->visible = false;
-      ActivateNextIfForeground(window);
+      LeaveForeground(window);
       break;
     case kSwShowNormal:
     case kSwRestore:
@@ -316,7 +316,7 @@ bool SimPlatform::ShowWindow(WindowId window, int command) {
       w->visible = true;
       if (topLevel) {
         w->minimized = true;
-        ActivateNextIfForeground(window);
+        LeaveForeground(window);
       }
       break;
     default:
@@ -760,7 +760,7 @@ void SimPlatform::Destroy(WindowId window) {
   std::erase(SiblingsOf(*w), window);
   std::erase_if(state_.timers, [window](const SimTimer& t) { return t.window == window; });
   std::erase_if(state_.posted, [window](const Message& m) { return m.window == window; });
-  ActivateNextIfForeground(window);
+  LeaveForeground(window);
   state_.windows.erase(window);
 }
 

@@ -219,7 +219,7 @@ class SimPlatform final : public Platform {
   std::vector<WindowId>& SiblingsOf(const SimWindow& window);
   void PlaceInZOrder(WindowId window, WindowId insertAfter);
   void MakeForeground(WindowId window);
-  void ActivateNextIfForeground(WindowId window);
+  void LeaveForeground(WindowId window);
   void Destroy(WindowId window);
   void CollectDescendants(WindowId parent, std::vector<WindowId>& out) const;
   WindowId DeepestAt(WindowId window, WinPoint point);
