@@ -1,14 +1,43 @@
-// Holds the current platform backend.
+// Holds the current platform backend and the table the backend is chosen from.
 #include "platform/platform.h"
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <memory>
+
+#include "platform/sim/sim_platform.h"
 
 namespace qm {
 
+#if defined(QM_PLATFORM_WIN32)
+std::unique_ptr<Platform> CreateWin32Platform();
+#endif
+
 namespace {
+
+struct BackendEntry {
+  const char* name;
+  // Returns nullptr when the backend cannot run here.
+  std::unique_ptr<Platform> (*create)();
+  // Taken only when asked for by name, never as the default.
+  bool onlyByName;
+};
+
+std::unique_ptr<Platform> CreateSim() { return std::make_unique<SimPlatform>(); }
+
+// In the order the default choice tries them.
+const BackendEntry kBackends[] = {
+#if defined(QM_PLATFORM_WIN32)
+    {"win32", CreateWin32Platform, false},
+#endif
+    {"sim", CreateSim, true},
+};
+
 Platform* gCurrent = nullptr;
-}
+std::unique_ptr<Platform> gOwned;  // the backend InitPlatform started
+
+}  // namespace
 
 Platform& CurrentPlatform() {
   if (gCurrent == nullptr) {
@@ -22,5 +51,39 @@ Platform& CurrentPlatform() {
 void SetCurrentPlatform(Platform* platform) { gCurrent = platform; }
 
 bool HasCurrentPlatform() { return gCurrent != nullptr; }
+
+bool InitPlatform(const char* name) {
+  const bool any = name == nullptr || name[0] == '\0';
+  for (const BackendEntry& entry : kBackends) {
+    if (any ? entry.onlyByName : std::strcmp(entry.name, name) != 0) continue;
+    std::unique_ptr<Platform> backend = entry.create();
+    if (backend == nullptr) {
+      if (any) continue;
+      return false;
+    }
+    TerminatePlatform();
+    gOwned = std::move(backend);
+    gCurrent = gOwned.get();
+    return true;
+  }
+  return false;
+}
+
+void TerminatePlatform() {
+  if (gOwned == nullptr) return;
+  if (gCurrent == gOwned.get()) gCurrent = nullptr;
+  gOwned.reset();
+}
+
+void ResetPlatformState() {
+  TerminatePlatform();
+  gCurrent = nullptr;
+}
+
+std::vector<std::string> PlatformBackendNames() {
+  std::vector<std::string> names;
+  for (const BackendEntry& entry : kBackends) names.push_back(entry.name);
+  return names;
+}
 
 }  // namespace qm

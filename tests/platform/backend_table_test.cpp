@@ -1,0 +1,47 @@
+// Tests of the backend table: the simulated desktop only by name, the current backend.
+#include <gtest/gtest.h>
+
+#include "platform/platform.h"
+#include "platform/sim/sim_platform.h"
+
+namespace qm {
+namespace {
+
+struct BackendTable : testing::Test {
+  void SetUp() override { ResetPlatformState(); }
+  void TearDown() override { ResetPlatformState(); }
+};
+
+TEST_F(BackendTable, SimulatedDesktopOnlyWhenAskedFor) {
+  // No backend on this machine starts by default: only the simulated one exists, and it
+  // must be named.
+  EXPECT_FALSE(InitPlatform(nullptr));
+  EXPECT_FALSE(InitPlatform(""));
+  EXPECT_FALSE(HasCurrentPlatform());
+
+  ASSERT_TRUE(InitPlatform("sim"));
+  ASSERT_TRUE(HasCurrentPlatform());
+  EXPECT_NE(dynamic_cast<SimPlatform*>(&CurrentPlatform()), nullptr);
+  EXPECT_EQ(PlatformBackendNames().back(), "sim");
+}
+
+TEST_F(BackendTable, UnknownNameChangesNothing) {
+  ASSERT_TRUE(InitPlatform("sim"));
+  Platform* before = &CurrentPlatform();
+  EXPECT_FALSE(InitPlatform("x11-that-is-not-there"));
+  EXPECT_EQ(&CurrentPlatform(), before);
+}
+
+TEST_F(BackendTable, TerminateLeavesABackendTheCallerOwns) {
+  ASSERT_TRUE(InitPlatform("sim"));
+  TerminatePlatform();
+  EXPECT_FALSE(HasCurrentPlatform());
+
+  SimPlatform mine;
+  SetCurrentPlatform(&mine);
+  TerminatePlatform();
+  EXPECT_EQ(&CurrentPlatform(), &mine);
+}
+
+}  // namespace
+}  // namespace qm
