@@ -44,10 +44,10 @@ class Locator : public ::testing::Test {
   // A game window whose scene draws the current anchor, if any.
   WindowId MakeGame(const char* className, WinRect rect) {
     return sim.CreateSimWindow(
-        {className, "Game", rect, kNoWindow, SceneProvider([this](Bitmap& canvas) {
-           canvas.FillRect({0, 0, canvas.Width() - 1, canvas.Height() - 1}, kGround);
-           if (anchor) DrawCentred(canvas, *anchor, anchorAt.x, anchorAt.y);
-         })});
+        WindowSpec(className, "Game", rect, SceneProvider([this](Bitmap& canvas) {
+                     canvas.FillRect({0, 0, canvas.Width() - 1, canvas.Height() - 1}, kGround);
+                     if (anchor) DrawCentred(canvas, *anchor, anchorAt.x, anchorAt.y);
+                   })));
   }
 
   // Runs the locator until it reports a location, at most limit calls; the number of calls.
@@ -138,7 +138,9 @@ TEST_F(Locator, LockFollowsSmallMovesOnly) {
     }(), 2);
     anchorAt = c.to;
     EXPECT_EQ(fresh.LocateGameArea(), c.found) << c.to.x << "," << c.to.y;
-    if (c.found) EXPECT_EQ(fresh.GetOrigin(), c.to);
+    if (c.found) {
+      EXPECT_EQ(fresh.GetOrigin(), c.to);
+    }
     sim.UserClose(game);
   }
 }
@@ -221,12 +223,13 @@ TEST_F(Locator, ZoomResetOnlyForBrowsers) {
 TEST_F(Locator, PageAreaResizedTo848By600ThroughTheHomeIcon) {
   const WindowId game = MakeGame("Chrome_WidgetWin_1", {10, 10, 10 + 816, 10 + 639});
   // The page shows the home icon at its right edge, 22 pixels in from it.
-  const WindowId page = sim.CreateSimWindow(
-      {"Chrome_RenderWidgetHostHWND", "", {8, 81, 8 + 800, 81 + 550}, game,
-       SceneProvider([this](Bitmap& canvas) {
-         canvas.FillRect({0, 0, canvas.Width() - 1, canvas.Height() - 1}, kGround);
-         DrawCentred(canvas, home, canvas.Width() - 22, 119);
-       })});
+  const WindowId page = sim.CreateSimWindow(WindowSpec(
+      "Chrome_RenderWidgetHostHWND", "", {8, 81, 8 + 800, 81 + 550},
+      SceneProvider([this](Bitmap& canvas) {
+        canvas.FillRect({0, 0, canvas.Width() - 1, canvas.Height() - 1}, kGround);
+        DrawCentred(canvas, home, canvas.Width() - 22, 119);
+      }),
+      game));
   ASSERT_NE(page, kNoWindow);
   // The browser lays its page area out inside its frame of 16 x 89 pixels.
   auto relayout = [&] {
@@ -273,7 +276,7 @@ TEST_F(Locator, GameWindowGoneClearsTheOrigin) {
 
 TEST_F(Locator, MoveOwnWindowClear) {
   const WindowId game = MakeGame("Chrome_WidgetWin_1", {100, 100, 1100, 800});
-  const WindowId own = sim.CreateSimWindow({"#32770", "Quillmere", {300, 400, 500, 600}});
+  const WindowId own = sim.CreateSimWindow(WindowSpec("#32770", "Quillmere", {300, 400, 500, 600}));
   const WinRect area{150, 320, 250, 400};  // screen (250, 420) to (350, 500)
   struct Case {
     int side;

@@ -13,6 +13,7 @@
 #include "platform/sim/sim_platform.h"
 #include "recognition/recognition_state.h"
 #include "settings/variables.h"
+#include "sim_canvas.h"
 
 namespace qm {
 namespace {
@@ -32,8 +33,8 @@ class MoveExecution : public ::testing::Test {
     ResetMoveState();
     ResetRandom();
     sim.SetTickCount(100000);
-    game = sim.CreateSimWindow({"Chrome_WidgetWin_1", "Game", {100, 50, 1100, 750}});
-    other = sim.CreateSimWindow({"Notepad", "Notes", {1200, 50, 1800, 700}});
+    game = sim.CreateSimWindow(WindowSpec("Chrome_WidgetWin_1", "Game", {100, 50, 1100, 750}));
+    other = sim.CreateSimWindow(WindowSpec("Notepad", "Notes", {1200, 50, 1800, 700}));
     sim.UserBringToFront(game);
     screen.gameWindow = game;
     screen.originX = 600;
@@ -171,7 +172,7 @@ TEST_F(MoveExecution, SameSecondCellSixTimesRaisesStuckAndAnotherClearsIt) {
 TEST_F(MoveExecution, StopDuringTheWaitLeavesThePairHalfPlayed) {
   playSpeed = 2;
   // A timer of the assistant's own window fires during the wait and stops auto-play.
-  const WindowId own = sim.CreateSimWindow({"#32770", "Quillmere", {0, 0, 200, 100}});
+  const WindowId own = sim.CreateSimWindow(WindowSpec("#32770", "Quillmere", {0, 0, 200, 100}));
   sim.UserBringToFront(game);
   sim.SetMessageHandler(own, [&](const Message& m) {
     if (m.message == kWmTimer) autoPlayActive = false;

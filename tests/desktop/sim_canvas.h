@@ -4,11 +4,25 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <string>
+#include <utility>
 
 #include "imaging/bitmap.h"
 #include "platform/sim/sim_platform.h"
 
 namespace qm {
+
+// The description of a simulated window with the parts these tests set.
+inline SimWindowSpec WindowSpec(std::string className, std::string title, WinRect rect,
+                                ContentProvider provider = {}, WindowId parent = kNoWindow) {
+  SimWindowSpec spec;
+  spec.className = std::move(className);
+  spec.title = std::move(title);
+  spec.rect = rect;
+  spec.provider = std::move(provider);
+  spec.parent = parent;
+  return spec;
+}
 
 // Copies picture into a platform frame (top-down, unpadded), clipped to both.
 inline void PaintPicture(const Bitmap& picture, Frame& frame) {

@@ -18,6 +18,7 @@
 #include "recognition/indicators.h"
 #include "recognition/recognition_state.h"
 #include "settings/variables.h"
+#include "sim_canvas.h"
 
 namespace qm {
 namespace {
@@ -35,8 +36,8 @@ class ScreenState : public ::testing::Test {
   void SetUp() override {
     SetCurrentPlatform(&sim);
     ResetAll();
-    game = sim.CreateSimWindow({"Chrome_WidgetWin_1", "Game", {50, 30, 1050, 730}, kNoWindow,
-                                [this](WindowId, Frame& frame) { Paint(frame); }});
+    game = sim.CreateSimWindow(WindowSpec("Chrome_WidgetWin_1", "Game", {50, 30, 1050, 730},
+                                          [this](WindowId, Frame& frame) { Paint(frame); }));
   }
   void TearDown() override { SetCurrentPlatform(nullptr); }
 

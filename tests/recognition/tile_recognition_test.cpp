@@ -16,6 +16,7 @@
 #include "recognition/indicators.h"
 #include "recognition/recognition_state.h"
 #include "recognition/tile_geometry.h"
+#include "sim_canvas.h"
 
 namespace qm {
 namespace {
@@ -48,7 +49,7 @@ class TileRecognition : public ::testing::Test {
     ResetSearchState();
     sim.SetTickCount(200000);
     lastClickTick = specialAreasTick = sim.GetTickCount();
-    screen.gameWindow = sim.CreateSimWindow({"Chrome_WidgetWin_1", "Game", kGameRect});
+    screen.gameWindow = sim.CreateSimWindow(WindowSpec("Chrome_WidgetWin_1", "Game", kGameRect));
     screen.originX = kOriginX;
     screen.originY = kOriginY;
     screen.BuildClickRegions();
