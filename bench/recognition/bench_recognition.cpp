@@ -45,13 +45,17 @@ struct FullBoard {
       for (int x = 0; x < anchor.Width(); ++x)
         canvas.SetPixel(kX - anchor.Width() / 2 + x, kY - anchor.Height() / 2 + y,
                         anchor.GetPixel(x, y));
-    sim.CreateSimWindow({"Chrome_WidgetWin_1", "Game", {0, 0, 1000, 700}, kNoWindow,
-                         [this](WindowId, Frame& frame) {
-                           const ConstPixelView view = canvas.View();
-                           for (int y = 0; y < frame.height; ++y)
-                             std::copy(view.Row(y), view.Row(y) + 3 * frame.width,
-                                       frame.bgr.begin() + 3 * y * frame.width);
-                         }});
+    SimWindowSpec spec;
+    spec.className = "Chrome_WidgetWin_1";
+    spec.title = "Game";
+    spec.rect = {0, 0, 1000, 700};
+    spec.provider = [this](WindowId, Frame& frame) {
+      const ConstPixelView view = canvas.View();
+      for (int y = 0; y < frame.height; ++y)
+        std::copy(view.Row(y), view.Row(y) + 3 * frame.width,
+                  frame.bgr.begin() + 3 * y * frame.width);
+    };
+    sim.CreateSimWindow(spec);
     for (int i = 0; i < 6 && !screen.LocateGameArea(); ++i) {
     }
   }
@@ -67,6 +71,7 @@ BENCHMARK(BM_ReadScreenStateFullBoard)->Unit(benchmark::kMillisecond);
 // The part of the step that belongs to the locator: one snapshot of the window.
 void BM_SnapshotWindow(benchmark::State& state) {
   FullBoard board;
+  board.screen.FindGameWindow();
   for (auto _ : state) SnapshotWindow(board.screen.gameWindow, WindowSnapshot);
 }
 BENCHMARK(BM_SnapshotWindow)->Unit(benchmark::kMillisecond);
@@ -79,6 +84,11 @@ BENCHMARK(BM_LocateGameAreaLocked)->Unit(benchmark::kMillisecond);
 
 void BM_ReadTilesFromSnapshot(benchmark::State& state) {
   FullBoard board;
+  board.screen.FindGameWindow();
+  // Tile reading on its own needs only the origin and a snapshot.
+  board.screen.originX = kX;
+  board.screen.originY = kY;
+  SnapshotWindow(board.screen.gameWindow, WindowSnapshot);
   for (auto _ : state) benchmark::DoNotOptimize(board.screen.ReadTiles());
 }
 BENCHMARK(BM_ReadTilesFromSnapshot)->Unit(benchmark::kMillisecond);
