@@ -1,5 +1,6 @@
 // Tile recognition: where the tiles are (by colour), one sample picture per cell, and cells
 // grouped into kinds by identical or similar samples.
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -33,11 +34,39 @@ constexpr int kSpecialMinAgreeing = 205;
 
 enum CellType { kNoTile = 0, kOrdinaryTile = 1, kSpecialTile = 2 };
 
+// A 25 x 25 sample split into blue, green and red planes, so that comparing two samples is a
+// straight run over bytes.
+constexpr int kSampleSide = 25;
+constexpr int kSamplePixels = kSampleSide * kSampleSide;
+using SamplePlanes = std::array<std::array<std::uint8_t, kSamplePixels>, 3>;
+
 struct CellRecord {
   std::uint32_t fingerprint = 0;
   Bitmap picture;
   CellType type = kNoTile;
+  bool planar = false;  // planes hold the picture (a 25 x 25 sample)
+  SamplePlanes planes{};
 };
+
+void SplitPlanes(CellRecord& cell) {
+  if (cell.picture.Width() != kSampleSide || cell.picture.Height() != kSampleSide) return;
+  const ConstPixelView view = cell.picture.View();
+  for (int y = 0; y < kSampleSide; ++y) {
+    const std::uint8_t* row = view.Row(y);
+    for (int x = 0; x < kSampleSide; ++x) {
+      for (int c = 0; c < 3; ++c) cell.planes[c][y * kSampleSide + x] = row[3 * x + c];
+    }
+  }
+  cell.planar = true;
+}
+
+// Mismatching pixels a fuzzy search of a 25 x 25 template allows, computed as the template
+// search computes it: in single precision, truncated.
+int SampleAllowance() {
+  volatile float fraction = static_cast<float>(kOrdinaryMismatchPercent) / 100.0f;
+  volatile float allowance = fraction * static_cast<float>(kSamplePixels);
+  return static_cast<int>(static_cast<float>(allowance));
+}
 
 // Patches of one colour in the search region: filtered to that colour on black, then the
 // connected patches of the given extents (relative to the region).
@@ -81,9 +110,26 @@ Point MouseInWindow(WindowId window) {
   return {cursor.x - rect.left, cursor.y - rect.top};
 }
 
-bool OrdinaryMatch(const CellRecord& a, const CellRecord& b) {
-  Point where;
-  return FindBitmapFuzzy(a.picture, b.picture, where, kOrdinaryMismatchPercent);
+// The fuzzy template search of one sample in the other. Two samples of the same size leave it
+// one position, where it counts the pixels off by more than ColorTolerance in some channel;
+// that count is taken here directly on the planes, which is what keeps naming a full board
+// cheap (thousands of comparisons).
+bool OrdinaryMatch(const CellRecord& a, const CellRecord& b, int allowance) {
+  if (!a.planar || !b.planar) {
+    Point where;
+    return FindBitmapFuzzy(a.picture, b.picture, where, kOrdinaryMismatchPercent);
+  }
+  const int tolerance = ColorTolerance;
+  int mismatches = 0;
+  for (int i = 0; i < kSamplePixels; ++i) {
+    bool off = false;
+    for (int c = 0; c < 3; ++c) {
+      const int d = a.planes[c][i] - b.planes[c][i];
+      off |= d > tolerance || d < -tolerance;
+    }
+    mismatches += off ? 1 : 0;
+  }
+  return mismatches <= allowance;
 }
 
 // Special tiles are drawn turned round as often as not, so the one is compared with the
@@ -181,7 +227,11 @@ std::string GameScreen::ReadTiles() {
     CellRecord& cell = cells[static_cast<std::size_t>(i)];
     CaptureRect(gameWindow, sample, cell.picture);
     ImageFingerprint(cell.picture, cell.fingerprint);
-    if (special) CaptureRect(gameWindow, large, cell.picture);
+    if (special) {
+      CaptureRect(gameWindow, large, cell.picture);
+    } else {
+      SplitPlanes(cell);
+    }
     if (onFace || i == myTileCell) {
       cell.type = kOrdinaryTile;
     } else if (special) {
@@ -193,6 +243,7 @@ std::string GameScreen::ReadTiles() {
   // Name the kinds in cell order: each cell still unnamed takes the next character of its
   // class, and every later unnamed cell that matches it takes the same one.
   ColorTolerance = kNamingTolerance;
+  const int allowance = SampleAllowance();
   char nextOrdinary = 'A';
   char nextSpecial = '0';
   for (int i = 0; i < kCellCount; ++i) {
@@ -204,7 +255,7 @@ std::string GameScreen::ReadTiles() {
       if (j == i || result[static_cast<std::size_t>(j)] != '.' || b.type == kNoTile) continue;
       const bool match = a.fingerprint == b.fingerprint ||
                          (a.type == kSpecialTile && b.type == kSpecialTile && SpecialMatch(a, b)) ||
-                         (a.type == kOrdinaryTile && b.type == kOrdinaryTile && OrdinaryMatch(a, b));
+                         (a.type == kOrdinaryTile && b.type == kOrdinaryTile && OrdinaryMatch(a, b, allowance));
       if (!match) continue;
       result[static_cast<std::size_t>(i)] = next;
       result[static_cast<std::size_t>(j)] = next;
