@@ -1,5 +1,6 @@
 // Tile recognition: where the tiles are (by colour), one sample picture per cell, and cells
 // grouped into kinds by identical or similar samples.
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -119,16 +120,20 @@ bool OrdinaryMatch(const CellRecord& a, const CellRecord& b, int allowance) {
     Point where;
     return FindBitmapFuzzy(a.picture, b.picture, where, kOrdinaryMismatchPercent);
   }
-  const int tolerance = ColorTolerance;
-  int mismatches = 0;
-  for (int i = 0; i < kSamplePixels; ++i) {
-    bool off = false;
-    for (int c = 0; c < 3; ++c) {
-      const int d = a.planes[c][i] - b.planes[c][i];
-      off |= d > tolerance || d < -tolerance;
+  // Plane by plane over whole arrays, so the compiler can run many pixels at once.
+  const std::uint8_t tolerance =
+      static_cast<std::uint8_t>(std::clamp(ColorTolerance, 0, 255));
+  std::array<std::uint8_t, kSamplePixels> off{};
+  for (int c = 0; c < 3; ++c) {
+    const std::uint8_t* pa = a.planes[c].data();
+    const std::uint8_t* pb = b.planes[c].data();
+    for (int i = 0; i < kSamplePixels; ++i) {
+      const std::uint8_t d = pa[i] > pb[i] ? pa[i] - pb[i] : pb[i] - pa[i];
+      off[i] |= d > tolerance ? 1 : 0;
     }
-    mismatches += off ? 1 : 0;
   }
+  int mismatches = 0;
+  for (const std::uint8_t o : off) mismatches += o;
   return mismatches <= allowance;
 }
 
