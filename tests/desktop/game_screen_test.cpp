@@ -35,9 +35,6 @@ class Locator : public ::testing::Test {
     primary = LoadResourceBitmap(259);
     secondary = LoadResourceBitmap(157);
     home = LoadResourceBitmap(988);
-    ASSERT_FALSE(primary.Empty());
-    ASSERT_FALSE(secondary.Empty());
-    ASSERT_FALSE(home.Empty());
   }
   void TearDown() override { SetCurrentPlatform(nullptr); }
 

@@ -91,16 +91,19 @@ int RunRecognize(const Args& args, std::istream&, std::ostream& out, std::ostrea
   fasterRanks = faster;
   ResetLocatorState();
   sim.SetScreenSize(std::max(1920, picture.Width()), std::max(1080, picture.Height()));
-  const WinRect rect{0, 0, picture.Width(), picture.Height()};
-  sim.CreateSimWindow({className, "Practice game", rect, kNoWindow,
-                       [&picture](WindowId, Frame& frame) {
-                         const ConstPixelView view = picture.View();
-                         const int w = std::min(frame.width, picture.Width());
-                         for (int y = 0; y < std::min(frame.height, picture.Height()); ++y) {
-                           std::copy(view.Row(y), view.Row(y) + 3 * w,
-                                     frame.bgr.begin() + 3 * static_cast<long>(y) * frame.width);
-                         }
-                       }});
+  SimWindowSpec spec;
+  spec.className = className;
+  spec.title = "Practice game";
+  spec.rect = {0, 0, picture.Width(), picture.Height()};
+  spec.provider = [&picture](WindowId, Frame& frame) {
+    const ConstPixelView view = picture.View();
+    const int w = std::min(frame.width, picture.Width());
+    for (int y = 0; y < std::min(frame.height, picture.Height()); ++y) {
+      std::copy(view.Row(y), view.Row(y) + 3 * w,
+                frame.bgr.begin() + 3 * static_cast<std::ptrdiff_t>(y) * frame.width);
+    }
+  };
+  sim.CreateSimWindow(spec);
 
   BoardState state = FreshBoardState();
   std::int32_t score = 0;
