@@ -47,8 +47,7 @@ void Playing() {
   qm::blueHintMode = 0;
 }
 
-void BM_FindMove(benchmark::State& state, int tilesLeft, bool fourTurns,
-                 qm::SearchMethod method) {
+void BM_FindMove(benchmark::State& state, int tilesLeft, bool fourTurns, qm::SearchMethod method) {
   Playing();
   qm::BoardState board = DealtBoard(tilesLeft, fourTurns);
   qm::Engine engine;

@@ -5,7 +5,9 @@
 
 namespace qm {
 
-BoardState FreshBoardState() { return BoardState(kBoardStateLength, kEmptyCell); }
+BoardState FreshBoardState() {
+  return BoardState(kBoardStateLength, kEmptyCell);
+}
 
 char PositionAt(const BoardState& state, int p) {
   if (p < 0 || static_cast<std::size_t>(p) >= state.size()) return kEmptyCell;

@@ -13,21 +13,6 @@
 namespace qm {
 
 namespace {
-constexpr std::array<char, kCellCount> EmptyGrid() {
-  std::array<char, kCellCount> grid{};
-  grid.fill(kEmptyCell);
-  return grid;
-}
-}  // namespace
-
-std::array<char, kCellCount> Engine::workGrid = EmptyGrid();
-char Engine::lastKind = kEmptyCell;
-int Engine::scoreTurns = 0;
-int Engine::scoreDepth = 0;
-int Engine::reachTurns = 0;
-int Engine::listTurns = 0;
-
-namespace {
 
 // Screen elements that are answered by clicking them, in order of preference.
 constexpr int kFirstOverlay = 130;
@@ -44,17 +29,36 @@ constexpr int kLastKindScore = 1000;
 constexpr int kPathPowerUpMaxSpecials = 4;
 constexpr int kLastResortDraws = 100;
 
-bool Present(const BoardState& s, int p) { return s[static_cast<std::size_t>(p)] == kElementPresent; }
+bool Present(const BoardState& s, int p) {
+  return s[static_cast<std::size_t>(p)] == kElementPresent;
+}
 
-bool IsTile(char c) { return c != kEmptyCell && c != Engine::BLOCKED; }
+bool IsTile(char c) {
+  return c != kEmptyCell && c != Engine::BLOCKED;
+}
 
-int CellIndex(CellPoint p) { return p.row * kBoardColumns + p.column; }
+int CellIndex(CellPoint p) {
+  return p.row * kBoardColumns + p.column;
+}
 
 bool InGrid(int row, int column) {
   return row >= 0 && row < kBoardRows && column >= 0 && column < kBoardColumns;
 }
 
+constexpr std::array<char, kCellCount> EmptyGrid() {
+  std::array<char, kCellCount> grid{};
+  grid.fill(kEmptyCell);
+  return grid;
+}
+
 }  // namespace
+
+std::array<char, kCellCount> Engine::workGrid = EmptyGrid();
+char Engine::lastKind = kEmptyCell;
+int Engine::scoreTurns = 0;
+int Engine::scoreDepth = 0;
+int Engine::reachTurns = 0;
+int Engine::listTurns = 0;
 
 Engine::~Engine() = default;
 
@@ -104,9 +108,8 @@ bool Engine::CanReach(int row, int column, char kind, CellPoint& destination, in
   if (content != kEmptyCell) return false;
   if (CanReach(nextRow, nextColumn, kind, destination, direction, origin)) return true;
   ++reachTurns;
-  bool found =
-      CanReach(nextRow, nextColumn, kind, destination, kFirstTurn[direction], origin) ||
-      CanReach(nextRow, nextColumn, kind, destination, kSecondTurn[direction], origin);
+  bool found = CanReach(nextRow, nextColumn, kind, destination, kFirstTurn[direction], origin) ||
+               CanReach(nextRow, nextColumn, kind, destination, kSecondTurn[direction], origin);
   --reachTurns;
   return found;
 }
@@ -146,13 +149,36 @@ void Engine::BuildRareGrid(const BoardState& s) {
   for (int p = 0; p < kCellCount; ++p) ++occurrences[static_cast<unsigned char>(s[p])];
   for (int p = 0; p < kCellCount; ++p) {
     char c = s[static_cast<std::size_t>(p)];
-    bool keep = c == kEmptyCell || IsSpecialKind(c) ||
-                occurrences[static_cast<unsigned char>(c)] <= 2;
+    bool keep =
+        c == kEmptyCell || IsSpecialKind(c) || occurrences[static_cast<unsigned char>(c)] <= 2;
     workGrid[p] = keep ? c : BLOCKED;
   }
 }
 
+void Engine::SyncTileSummaries() {
+  if (summarisedTurnLimit_ == TurnLimit() && summarisedGrid_ == workGrid) return;
+  summarisedGrid_ = workGrid;
+  summarisedTurnLimit_ = TurnLimit();
+  if (++summaryGeneration_ == 0) {  // wrapped: old stamps could look current
+    summaryStamps_.fill(0);
+    summaryGeneration_ = 1;
+  }
+}
+
+const Engine::TileSummary& Engine::TileSummaryOf(int cell) {
+  TileSummary& summary = tileSummaries_[cell];
+  if (summaryStamps_[cell] != summaryGeneration_) {
+    memo_.Begin(workGrid.data(), cell, workGrid[cell], TurnLimit());
+    for (int direction = 0; direction < kDirectionCount; ++direction) {
+      summary[direction] = memo_.From(cell, direction, 0);
+    }
+    summaryStamps_[cell] = summaryGeneration_;
+  }
+  return summary;
+}
+
 void Engine::BestMovePass(const BoardState& s, MoveList& result) {
+  if (searchMethod == SearchMethod::kMemoised) SyncTileSummaries();
   int best = 0;
   int bestOrigin = -1;
   int bestDestination = -1;
@@ -173,10 +199,12 @@ void Engine::BestMovePass(const BoardState& s, MoveList& result) {
         }
       }
     } else {
-      memo_.Begin(workGrid.data(), cell, kind, TurnLimit());
+      // The walk's result from the summary: a kind equal to lastKind scores 1000 with the
+      // last match; otherwise the first deepest match scores its depth when that beats score.
+      const TileSummary& summary = TileSummaryOf(cell);
       int destination = -1;
       for (int direction : kDirectionOrder) {
-        const PathSummary& found = memo_.From(cell, direction, 0);
+        const PathSummary& found = summary[direction];
         if (found.first >= 0) {
           if (kind == lastKind) {
             score = kLastKindScore;
@@ -202,24 +230,33 @@ void Engine::BestMovePass(const BoardState& s, MoveList& result) {
 }
 
 void Engine::ListAllMoves(MoveList& result) {
+  if (searchMethod == SearchMethod::kMemoised) SyncTileSummaries();
   for (int cell = 0; cell < kCellCount; ++cell) {
     char kind = workGrid[cell];
     if (!IsTile(kind)) continue;
     CellPoint origin{cell % kBoardColumns, cell / kBoardColumns};
-    if (searchMethod == SearchMethod::kMemoised) memo_.Begin(workGrid.data(), cell, kind, TurnLimit());
+    // A tile the last pass summarised over this grid needs no search; others stop at their
+    // first match.
+    bool summarised =
+        searchMethod == SearchMethod::kMemoised && summaryStamps_[cell] == summaryGeneration_;
+    if (searchMethod == SearchMethod::kMemoised && !summarised) {
+      memo_.Begin(workGrid.data(), cell, kind, TurnLimit());
+    }
     for (int direction : kDirectionOrder) {
+      int destination = -1;
       if (searchMethod == SearchMethod::kPlainWalk) {
-        CellPoint destination;
-        if (CanReach(origin.row, origin.column, kind, destination, direction, origin)) {
-          result.push_back(cell);
-          result.push_back(CellIndex(destination));
+        CellPoint reached;
+        if (CanReach(origin.row, origin.column, kind, reached, direction, origin)) {
+          destination = CellIndex(reached);
         }
+      } else if (summarised) {
+        destination = tileSummaries_[cell][direction].first;
       } else {
-        const PathSummary& found = memo_.From(cell, direction, 0);
-        if (found.first >= 0) {
-          result.push_back(cell);
-          result.push_back(found.first);
-        }
+        destination = memo_.FirstMatch(cell, direction, 0);
+      }
+      if (destination >= 0) {
+        result.push_back(cell);
+        result.push_back(destination);
       }
     }
   }
@@ -228,7 +265,8 @@ void Engine::ListAllMoves(MoveList& result) {
 void Engine::ListMyMatches(int cell, MoveList& result) {
   char kind = workGrid[cell];
   CellPoint origin{cell % kBoardColumns, cell / kBoardColumns};
-  if (searchMethod == SearchMethod::kMemoised) memo_.Begin(workGrid.data(), cell, kind, TurnLimit());
+  if (searchMethod == SearchMethod::kMemoised)
+    memo_.Begin(workGrid.data(), cell, kind, TurnLimit());
   for (int direction : kDirectionOrder) {
     if (searchMethod == SearchMethod::kPlainWalk) {
       ListMatches(origin.row, origin.column, kind, result, direction, origin);
@@ -241,10 +279,13 @@ void Engine::ListMyMatches(int cell, MoveList& result) {
 MoveList Engine::FindMove(const BoardState& state) {
   // A short string reads as '.' where it ends.
   BoardState s = state;
-  if (s.size() < static_cast<std::size_t>(kBoardStateLength)) s.resize(kBoardStateLength, kEmptyCell);
+  if (s.size() < static_cast<std::size_t>(kBoardStateLength))
+    s.resize(kBoardStateLength, kEmptyCell);
   MoveList result;
 
   extendedPaths = false;
+  // Summaries are kept within one call only, so every call does its own searching.
+  summarisedTurnLimit_ = -1;
 
   // Overlays and the screens that cover the board come before everything else.
   for (int p = kFirstOverlay; p <= kLastOverlay; ++p) {

@@ -50,8 +50,8 @@ class Engine {
   // at origin. At every match: a kind equal to lastKind scores 1000 with that destination;
   // then a depth (steps from the origin) greater than score becomes the score with that
   // destination. Always returns false; the result is in score and destination.
-  bool ScoreMatch(int row, int column, char kind, int& score, CellPoint& destination,
-                  int direction, CellPoint origin);
+  bool ScoreMatch(int row, int column, char kind, int& score, CellPoint& destination, int direction,
+                  CellPoint origin);
 
   // Reachability walk: true with destination at the first match met, else false.
   bool CanReach(int row, int column, char kind, CellPoint& destination, int direction,
@@ -59,8 +59,7 @@ class Engine {
 
   // Listing walk: appends (origin index, match index) for every match reached, in walk order;
   // a destination reached by several paths is listed several times.
-  void ListMatches(int row, int column, char kind, MoveList& list, int direction,
-                   CellPoint origin);
+  void ListMatches(int row, int column, char kind, MoveList& list, int direction, CellPoint origin);
 
   // Non-empty cells of the last state that got past the early answers.
   std::int32_t tileCount = 0;
@@ -84,7 +83,19 @@ class Engine {
   static int reachTurns;
   static int listTurns;
 
+  // The memoised search keeps the four directions' summaries of every tile it has searched,
+  // for as long as the grid and the turn limit stay the same: a later pass or listing over an
+  // identical grid (common once no kind is blocked) reads them instead of searching again.
+  using TileSummary = std::array<PathSummary, kDirectionCount>;
+  void SyncTileSummaries();
+  const TileSummary& TileSummaryOf(int cell);
+
   PathMemo memo_;
+  std::array<char, kCellCount> summarisedGrid_{};
+  int summarisedTurnLimit_ = -1;  // -1: nothing summarised
+  std::uint32_t summaryGeneration_ = 1;
+  std::array<std::uint32_t, kCellCount> summaryStamps_{};  // current when equal to generation
+  std::array<TileSummary, kCellCount> tileSummaries_{};
 
   friend void ResetSolverState();
 };

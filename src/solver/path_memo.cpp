@@ -35,6 +35,7 @@ void PathMemo::Begin(const char* grid, int origin, char kind, int turnLimit) {
   turnLimit_ = turnLimit < kMaxTurnLimit ? turnLimit : kMaxTurnLimit;
   if (++generation_ == 0) {  // wrapped: old stamps could look current
     stamps_.fill(0);
+    firstStamps_.fill(0);
     generation_ = 1;
   }
 }
@@ -61,6 +62,30 @@ const PathSummary& PathMemo::From(int cell, int direction, int turns) {
   stamps_[index] = generation_;
   summaries_[index] = summary;
   return summaries_[index];
+}
+
+int PathMemo::FirstMatch(int cell, int direction, int turns) {
+  int index = (turns * kDirectionCount + direction) * kCellCount + cell;
+  if (stamps_[index] == generation_) return summaries_[index].first;
+  if (firstStamps_[index] == generation_) return firstMatches_[index];
+
+  int found = -1;
+  int next = StepFrom(cell, direction);
+  if (next >= 0 && next != origin_) {
+    char content = grid_[next];
+    if (content == kind_) {
+      found = next;
+    } else if (content == kEmptyCell) {
+      found = FirstMatch(next, direction, turns);
+      if (found < 0 && turns < turnLimit_) {
+        found = FirstMatch(next, kFirstTurn[direction], turns + 1);
+        if (found < 0) found = FirstMatch(next, kSecondTurn[direction], turns + 1);
+      }
+    }
+  }
+  firstStamps_[index] = generation_;
+  firstMatches_[index] = static_cast<std::int16_t>(found);
+  return found;
 }
 
 void PathMemo::AppendMatches(int cell, int direction, int turns, MoveList& list) {

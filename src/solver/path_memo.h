@@ -43,6 +43,10 @@ class PathMemo {
   // Summary of the walk that steps from cell in direction with turns already used.
   const PathSummary& From(int cell, int direction, int turns);
 
+  // The first matched cell below the state in walk order, or -1; stops at the first match,
+  // like the reachability walk, and remembers the states that hold none.
+  int FirstMatch(int cell, int direction, int turns);
+
   // Appends (origin, match) for every match below the state, in walk order, skipping the
   // states whose summary says they hold no match.
   void AppendMatches(int cell, int direction, int turns, MoveList& list);
@@ -57,6 +61,8 @@ class PathMemo {
   std::uint32_t generation_ = 0;
   std::array<std::uint32_t, kStateCount> stamps_{};  // summary valid when equal to generation_
   std::array<PathSummary, kStateCount> summaries_{};
+  std::array<std::uint32_t, kStateCount> firstStamps_{};  // firstMatches_ entry valid
+  std::array<std::int16_t, kStateCount> firstMatches_{};
 };
 
 }  // namespace qm

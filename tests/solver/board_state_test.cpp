@@ -41,9 +41,9 @@ TEST(IsRareKind, AtMostTwoAmongTheCells) {
 
 TEST(CountTiles, CountsCellsOnly) {
   EXPECT_EQ(CountTiles(FreshBoardState()), 0);
-  EXPECT_EQ(CountTiles(test::Board({"AB", "", "", "", "", "", "", "..............0"},
-                                   {120, 125, 145})),
-            3);
+  EXPECT_EQ(
+      CountTiles(test::Board({"AB", "", "", "", "", "", "", "..............0"}, {120, 125, 145})),
+      3);
   BoardState full(kBoardStateLength, 'A');
   EXPECT_EQ(CountTiles(full), kCellCount);
 }

@@ -74,10 +74,9 @@ bool SameOutcome(const Scenario& s, Outcome* result = nullptr) {
   Outcome memo = Solve(s, SearchMethod::kMemoised);
   if (result) *result = plain;
   if (plain == memo) return true;
-  ADD_FAILURE() << Describe(s) << "\nplain moves "
-                << ::testing::PrintToString(plain.moves) << " lastKind " << plain.lastKind
-                << "\nmemo  moves " << ::testing::PrintToString(memo.moves) << " lastKind "
-                << memo.lastKind;
+  ADD_FAILURE() << Describe(s) << "\nplain moves " << ::testing::PrintToString(plain.moves)
+                << " lastKind " << plain.lastKind << "\nmemo  moves "
+                << ::testing::PrintToString(memo.moves) << " lastKind " << memo.lastKind;
   return false;
 }
 
@@ -131,7 +130,9 @@ struct Band {
   bool fourTurns;
 };
 
-void PrintTo(const Band& band, std::ostream* out) { *out << band.name; }
+void PrintTo(const Band& band, std::ostream* out) {
+  *out << band.name;
+}
 
 class RandomBoards : public ::testing::TestWithParam<Band> {
  protected:
@@ -148,15 +149,16 @@ TEST_P(RandomBoards, MemoisedSearchMatchesPlainWalk) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Densities, RandomBoards,
-    ::testing::Values(Band{"sparse_two_turns", 0, 20, 2000, false},
-                      Band{"sparse_four_turns", 0, 20, 1000, true},
-                      Band{"middle_two_turns", 21, 70, 2000, false},
-                      Band{"middle_four_turns", 21, 70, 1500, true},
-                      Band{"dense_two_turns", 71, 120, 2000, false},
-                      Band{"dense_four_turns", 71, 120, 2000, true}),
-    [](const ::testing::TestParamInfo<Band>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Densities, RandomBoards,
+                         ::testing::Values(Band{"sparse_two_turns", 0, 20, 2000, false},
+                                           Band{"sparse_four_turns", 0, 20, 1000, true},
+                                           Band{"middle_two_turns", 21, 70, 2000, false},
+                                           Band{"middle_four_turns", 21, 70, 1500, true},
+                                           Band{"dense_two_turns", 71, 120, 2000, false},
+                                           Band{"dense_four_turns", 71, 120, 2000, true}),
+                         [](const ::testing::TestParamInfo<Band>& info) {
+                           return std::string(info.param.name);
+                         });
 
 // Whole games: from a full deal, play the first pair of every answer until none is left, so
 // that lastKind carries from move to move as in real play.
@@ -208,6 +210,12 @@ TEST(PathMemo, SummariesMatchTheWalks) {
       char kind = Engine::workGrid[cell];
       if (kind == '.' || kind == Engine::BLOCKED) continue;
       CellPoint origin{cell % kBoardColumns, cell / kBoardColumns};
+      // First matches alone, in the order of the listing, sharing what earlier directions
+      // found; then the full summaries.
+      memo.Begin(Engine::workGrid.data(), cell, kind, turnLimit);
+      std::array<int, kDirectionCount> firstMatch;
+      for (int direction : kDirectionOrder)
+        firstMatch[direction] = memo.FirstMatch(cell, direction, 0);
       memo.Begin(Engine::workGrid.data(), cell, kind, turnLimit);
       for (int direction = 0; direction < kDirectionCount; ++direction) {
         SCOPED_TRACE("grid " + std::to_string(grid) + " cell " + std::to_string(cell) +
@@ -215,9 +223,10 @@ TEST(PathMemo, SummariesMatchTheWalks) {
         const PathSummary& summary = memo.From(cell, direction, 0);
 
         CellPoint reached{-1, -1};
-        bool reachable = engine.CanReach(origin.row, origin.column, kind, reached, direction,
-                                         origin);
+        bool reachable =
+            engine.CanReach(origin.row, origin.column, kind, reached, direction, origin);
         ASSERT_EQ(reachable, summary.first >= 0);
+        ASSERT_EQ(reachable, firstMatch[direction] >= 0);
 
         Engine::lastKind = '.';
         int depth = 0;
@@ -236,6 +245,7 @@ TEST(PathMemo, SummariesMatchTheWalks) {
 
         if (!reachable) continue;
         ASSERT_EQ(reached.row * kBoardColumns + reached.column, summary.first);
+        ASSERT_EQ(summary.first, firstMatch[direction]);
         ASSERT_EQ(depth, summary.depth);
         ASSERT_EQ(deepest.row * kBoardColumns + deepest.column, summary.deepest);
         ASSERT_EQ(last.row * kBoardColumns + last.column, summary.last);
