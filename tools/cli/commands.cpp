@@ -3,10 +3,13 @@
 
 #include <ostream>
 
+#include "cli/cmd_solve.h"
+
 namespace qm::cli {
 
 const std::vector<Command>& Commands() {
   static const std::vector<Command> table = {
+      {"solve", "solve board states given as JSON lines on standard input", RunSolve},
   };
   return table;
 }
