@@ -4,11 +4,13 @@
 #include <ostream>
 
 #include "cli/cmd_recognize.h"
+#include "cli/cmd_solve.h"
 
 namespace qm::cli {
 
 const std::vector<Command>& Commands() {
   static const std::vector<Command> table = {
+      {"solve", "solve board states given as JSON lines on standard input", RunSolve},
       {"recognize", "recognise a game picture shown in a simulated browser window",
        RunRecognize},
   };

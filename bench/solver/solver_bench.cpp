@@ -1,0 +1,86 @@
+// FindMove on dealt, half-cleared and sparse boards while playing with every move listed,
+// with two and with four turns; the plain walk is measured alongside for comparison.
+#include <algorithm>
+#include <random>
+#include <string>
+
+#include <benchmark/benchmark.h>
+
+#include "app/control_flags.h"
+#include "base/random.h"
+#include "recognition/recognition_state.h"
+#include "settings/variables.h"
+#include "solver/engine.h"
+
+namespace {
+
+// A dealt board of 30 ordinary kinds, four tiles each, from which random pairs of one kind are
+// removed until tilesLeft remain; the same board every run.
+qm::BoardState DealtBoard(int tilesLeft, bool fourTurns) {
+  qm::BoardState s = qm::FreshBoardState();
+  for (int p = 0; p < qm::kCellCount; ++p) s[p] = static_cast<char>('A' + p / 4);
+  std::mt19937 random(20240611u);
+  std::shuffle(s.begin(), s.begin() + qm::kCellCount, random);
+  for (int tiles = qm::kCellCount; tiles > tilesLeft; tiles -= 2) {
+    int p = static_cast<int>(random() % qm::kCellCount);
+    while (s[p] == '.') p = (p + 1) % qm::kCellCount;
+    char kind = s[p];
+    s[p] = '.';
+    for (int q = 0; q < qm::kCellCount; ++q) {
+      if (s[q] == kind) {
+        s[q] = '.';
+        break;
+      }
+    }
+  }
+  if (fourTurns) s[125] = 'X';
+  return s;
+}
+
+void Playing() {
+  qm::ResetSettingsVariables();
+  qm::ResetControlFlags();
+  qm::ResetRecognitionState();
+  qm::ResetSolverState();
+  qm::ResetRandom();
+  qm::autoPlayActive = true;
+  qm::blueHintMode = 0;
+}
+
+void BM_FindMove(benchmark::State& state, int tilesLeft, bool fourTurns, qm::SearchMethod method) {
+  Playing();
+  qm::BoardState board = DealtBoard(tilesLeft, fourTurns);
+  qm::Engine engine;
+  engine.searchMethod = method;
+  std::size_t entries = 0;
+  for (auto _ : state) {
+    qm::Engine::lastKind = '.';
+    qm::MoveList moves = engine.FindMove(board);
+    entries = moves.size();
+    benchmark::DoNotOptimize(moves.data());
+  }
+  state.counters["tiles"] = engine.tileCount;
+  state.counters["entries"] = static_cast<double>(entries);
+}
+
+constexpr auto kMemo = qm::SearchMethod::kMemoised;
+constexpr auto kPlain = qm::SearchMethod::kPlainWalk;
+
+BENCHMARK_CAPTURE(BM_FindMove, full_two_turns, 120, false, kMemo)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_FindMove, full_four_turns, 120, true, kMemo)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_FindMove, half_two_turns, 60, false, kMemo)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_FindMove, half_four_turns, 60, true, kMemo)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_FindMove, sparse_two_turns, 16, false, kMemo)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_FindMove, sparse_four_turns, 16, true, kMemo)->Unit(benchmark::kMicrosecond);
+
+// The reference walk on the same boards.
+BENCHMARK_CAPTURE(BM_FindMove, plain_full_four_turns, 120, true, kPlain)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_FindMove, plain_half_four_turns, 60, true, kPlain)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_FindMove, plain_sparse_two_turns, 16, false, kPlain)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_FindMove, plain_sparse_four_turns, 16, true, kPlain)
+    ->Unit(benchmark::kMicrosecond);
+
+}  // namespace
