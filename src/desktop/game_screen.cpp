@@ -208,6 +208,9 @@ bool GameScreen::LocateGameArea() {
   sweepStep += 1;
   if (sweepStep >= 7) sweepStep = 1;
 
+  // The browser adjustment may have just resized the window: the regions below are placed
+  // in the window as the snapshot will show it.
+  platform.GetWindowRect(gameWindow, windowRect);
   const int w = windowRect.Width();
   const int h = windowRect.Height();
   Rect anchorRegion;
