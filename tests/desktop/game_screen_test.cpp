@@ -93,9 +93,11 @@ TEST_F(Locator, PrimaryAnchorFoundOnceEverySixCalls) {
   EXPECT_EQ(screen.GetOrigin(), (Point{589, 128}));
   EXPECT_EQ(screenKind, kScreenPrimaryAnchor);
   EXPECT_TRUE(areaLocked);
-  EXPECT_EQ(sweepStep, 7);
+  EXPECT_EQ(sweepStep, 2);
   EXPECT_EQ(ColorTolerance, kDefaultColorTolerance);
   EXPECT_EQ(screen.clickRegions[0], (Rect{98, 170, 108, 180}));
+  EXPECT_TRUE(screen.LocateGameArea());  // locked: the narrow search at every call
+  EXPECT_EQ(sweepStep, 7);
 }
 
 TEST_F(Locator, SecondaryAnchorIsTheOriginItself) {
@@ -219,11 +221,12 @@ TEST_F(Locator, ZoomResetOnlyForBrowsers) {
 
 TEST_F(Locator, PageAreaResizedTo848By600ThroughTheHomeIcon) {
   const WindowId game = MakeGame("Chrome_WidgetWin_1", {10, 10, 10 + 816, 10 + 639});
-  // The page shows the home icon at its right edge, 22 pixels in from it.
+  // The page shows the home icon at its right edge, 22 pixels in from it, on a ground unlike
+  // the icon's own, so that only the icon's true place matches.
   const WindowId page = sim.CreateSimWindow(WindowSpec(
       "Chrome_RenderWidgetHostHWND", "", {8, 81, 8 + 800, 81 + 550},
       SceneProvider([this](Bitmap& canvas) {
-        canvas.FillRect({0, 0, canvas.Width() - 1, canvas.Height() - 1}, kGround);
+        canvas.FillRect({0, 0, canvas.Width() - 1, canvas.Height() - 1}, Rgb(230, 20, 230));
         DrawCentred(canvas, home, canvas.Width() - 22, 119);
       }),
       game));
