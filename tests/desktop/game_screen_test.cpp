@@ -19,7 +19,7 @@
 namespace qm {
 namespace {
 
-constexpr COLORREF kGround = Rgb(40, 40, 60);
+constexpr COLORREF kGround = Rgb(200, 30, 200);  // like nothing the game draws
 
 class Locator : public ::testing::Test {
  protected:
@@ -38,12 +38,13 @@ class Locator : public ::testing::Test {
   }
   void TearDown() override { SetCurrentPlatform(nullptr); }
 
-  // A game window whose scene draws the current anchor, if any.
+  // A game window whose scene draws the current anchor, if any, and the home icon if asked.
   WindowId MakeGame(const char* className, WinRect rect) {
     return sim.CreateSimWindow(
         WindowSpec(className, "Game", rect, SceneProvider([this](Bitmap& canvas) {
                      canvas.FillRect({0, 0, canvas.Width() - 1, canvas.Height() - 1}, kGround);
                      if (anchor) DrawCentred(canvas, *anchor, anchorAt.x, anchorAt.y);
+                     if (showHome) DrawCentred(canvas, home, canvas.Width() - 30, 200);
                    })));
   }
 
@@ -68,6 +69,7 @@ class Locator : public ::testing::Test {
   Bitmap primary, secondary, home;
   const Bitmap* anchor = nullptr;
   Point anchorAt;
+  bool showHome = false;
 };
 
 TEST(ClickRegions, LaidOutFromTheOrigin) {
@@ -220,19 +222,16 @@ TEST_F(Locator, ZoomResetOnlyForBrowsers) {
 }
 
 TEST_F(Locator, PageAreaResizedTo848By600ThroughTheHomeIcon) {
+  // The page keeps the home icon 30 pixels in from the window's right edge at every size, as a
+  // browser lays its page out at once; the page child only reports the page area's size.
+  showHome = true;
   const WindowId game = MakeGame("Chrome_WidgetWin_1", {10, 10, 10 + 816, 10 + 639});
-  // The page shows the home icon at its right edge, 22 pixels in from it, on a ground unlike
-  // the icon's own, so that only the icon's true place matches.
-  const WindowId page = sim.CreateSimWindow(WindowSpec(
-      "Chrome_RenderWidgetHostHWND", "", {8, 81, 8 + 800, 81 + 550},
-      SceneProvider([this](Bitmap& canvas) {
-        canvas.FillRect({0, 0, canvas.Width() - 1, canvas.Height() - 1}, Rgb(230, 20, 230));
-        DrawCentred(canvas, home, canvas.Width() - 22, 119);
-      }),
-      game));
+  SimWindowSpec pageSpec = WindowSpec("Chrome_RenderWidgetHostHWND", "", {8, 81, 8 + 800, 81 + 550},
+                                      {}, game);
+  pageSpec.visible = false;
+  const WindowId page = sim.CreateSimWindow(pageSpec);
   ASSERT_NE(page, kNoWindow);
-  // The browser lays its page area out inside its frame of 16 x 89 pixels.
-  auto relayout = [&] {
+  auto relayout = [&] {  // the page area within the browser's frame of 16 x 89 pixels
     WinRect r;
     sim.GetWindowRect(game, r);
     sim.MoveWindow(page, 8, 81, r.Width() - 16, r.Height() - 89, true);

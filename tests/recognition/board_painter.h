@@ -14,7 +14,7 @@ namespace qm {
 
 constexpr COLORREF kTestFace = Rgb(0xEA, 0xE8, 0xCF);
 constexpr COLORREF kTestEdge = Rgb(0xC1, 0xB0, 0xBA);
-constexpr COLORREF kTestBoardGround = Rgb(30, 70, 40);
+constexpr COLORREF kTestBoardGround = Rgb(90, 60, 130);
 
 // One cell of a synthetic board: no tile, an ordinary kind (0 and up) or a special kind.
 struct TestCell {

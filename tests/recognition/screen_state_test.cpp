@@ -57,7 +57,7 @@ class ScreenState : public ::testing::Test {
   // anchor), with the listed pictures on top.
   void Paint(Frame& frame) {
     Bitmap canvas = Bitmap::Black(frame.width, frame.height);
-    canvas.FillRect({0, 0, frame.width - 1, frame.height - 1}, Rgb(20, 50, 30));
+    canvas.FillRect({0, 0, frame.width - 1, frame.height - 1}, Rgb(200, 30, 200));
     PaintBoard(canvas, kX, kY, cells);
     if (kind == kScreenSecondaryAnchor) Draw(canvas, 157, {kX, kY});
     if (kind == kScreenPrimaryAnchor) Draw(canvas, 259, {kX + 311, kY - 8});
