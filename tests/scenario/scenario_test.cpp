@@ -64,6 +64,13 @@ struct Session {
     for (int i = 0; i < 7 && !screen->IsLocated(); ++i) state = Step();
     return state;
   }
+  // Steps until the locator reports the screen kind (the anchors are searched once every six
+  // calls while the game is only located through the home icon).
+  BoardState LocateAs(int kind) {
+    BoardState state = Step();
+    for (int i = 0; i < 7 && screenKind != kind; ++i) state = Step();
+    return state;
+  }
   practice::ScreenTruth Truth() const {
     return practice::ComputeTruth(desk->Game(), fasterRanks);
   }
@@ -146,16 +153,26 @@ TEST(Scenario, LocatorFollowsAMovedWindowAndLosesTheLockOnAResize) {
   Session s({.seed = 2});
   s.Locate();
   ASSERT_TRUE(s.screen->IsLocated());
+  ASSERT_EQ(screenKind, kScreenSecondaryAnchor);
   const Point origin = s.screen->GetOrigin();
   s.sim.UserMoveWindow(s.desk->Window(), 300, 200);
   s.Step();
-  EXPECT_TRUE(areaLocked);
+  EXPECT_EQ(sweepStep, 7);  // still the narrow search around the anchor
+  EXPECT_EQ(screenKind, kScreenSecondaryAnchor);
   EXPECT_EQ(s.screen->GetOrigin(), origin);  // window coordinates do not change
+
+  // A resize loses the anchor lock. The browser window, already adjusted once, stays located
+  // through its home icon while the locator sets its page area back to 848 x 600; the anchor
+  // is found again at the cycle's next full search.
   WinRect r;
   s.sim.GetWindowRect(s.desk->Window(), r);
   s.sim.UserResize(s.desk->Window(), r.Width() + 40, r.Height());
   s.Step();
-  EXPECT_FALSE(areaLocked);
+  EXPECT_NE(sweepStep, 7);
+  EXPECT_EQ(screenKind, kScreenHomeIconSeen);
+  const BoardState state = s.LocateAs(kScreenSecondaryAnchor);
+  EXPECT_EQ(s.desk->Browser().PageWidth(), 848);
+  s.ExpectTruth(state, "after the resize");
 }
 
 TEST(Scenario, ZoomOfANewWindowIsResetAfterThreeSeconds) {
@@ -178,7 +195,7 @@ TEST(Scenario, PageAreaIsResizedTo848By600ThroughTheHomeIcon) {
   for (int i = 0; i < 4; ++i) s.Step();
   EXPECT_EQ(s.desk->Browser().PageWidth(), 848);
   EXPECT_EQ(s.desk->Browser().PageHeight(), 600);
-  const BoardState state = s.Locate();
+  const BoardState state = s.LocateAs(kScreenSecondaryAnchor);
   s.ExpectTruth(state, "after the resize");
 }
 
