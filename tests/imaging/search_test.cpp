@@ -198,6 +198,7 @@ TEST_F(SearchTest, FastScanMatchesThePlainScan) {
     // A few flat colours with noise, like screen content.
     COLORREF palette[4];
     for (COLORREF& c : palette) c = Rgb(uniform(0, 255), uniform(0, 255), uniform(0, 255));
+    if (iteration % 4 == 1) palette[0] = 0;  // black, like the padding past a row's end
     const int colours = uniform(1, 4);
     auto jitter = [&](COLORREF c) {
       auto j = [&](int v) { return static_cast<std::uint8_t>(std::clamp(v + uniform(-noise, noise), 0, 255)); };
@@ -220,8 +221,9 @@ TEST_F(SearchTest, FastScanMatchesThePlainScan) {
     // moved to the very edge of the tolerance.
     const int copies = W >= w && H >= h ? uniform(0, 3) : 0;
     for (int copy = 0; copy < copies; ++copy) {
-      const int x0 = uniform(0, W - w);
-      const int y0 = uniform(0, H - h);
+      // Often at the last column or row of candidates, where groups of candidates end.
+      const int x0 = uniform(0, 2) == 0 ? W - w : uniform(0, W - w);
+      const int y0 = uniform(0, 3) == 0 ? H - h : uniform(0, H - h);
       const int wrong = std::max(0, allowance + uniform(-1, 2));
       for (int y = 0; y < h; ++y) {
         for (int x = 0; x < w; ++x) {
