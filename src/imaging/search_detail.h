@@ -2,6 +2,8 @@
 // that must give the very same results faster. Tests compare the two.
 #pragma once
 
+#include <vector>
+
 #include "imaging/bitmap.h"
 
 namespace qm::detail {
@@ -21,6 +23,16 @@ bool ScanTemplateReference(ConstPixelView haystack, ConstPixelView templ, int to
 // candidates at once.
 bool ScanTemplateFast(ConstPixelView haystack, ConstPixelView templ, int tolerance,
                       int allowance, Point& out);
+
+// The vectorised scans this processor can run, each with ScanTemplateFast's contract; the
+// first is the one ScanTemplateFast uses. Tests run them all.
+using TemplateScan = bool (*)(ConstPixelView haystack, ConstPixelView templ, int tolerance,
+                              int allowance, Point& out);
+struct NamedScan {
+  const char* name;
+  TemplateScan scan;
+};
+std::vector<NamedScan> VectorScans();
 
 // FindBitmap and FindBitmapFuzzy through the plain scan, with the process-wide tolerance.
 bool FindBitmapReference(const Bitmap& haystack, const Bitmap& templ, Point& out);

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <iostream>
 #include <random>
 
 #include "imaging/resources.h"
@@ -184,6 +185,8 @@ TEST_F(SearchTest, WindowSearchesReturnPointsInTheRegionsSpace) {
 TEST_F(SearchTest, FastScanMatchesThePlainScan) {
   std::mt19937 rng(20240611);
   auto uniform = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+  const std::vector<detail::NamedScan> scans = detail::VectorScans();
+  for (const detail::NamedScan& variant : scans) std::cout << "[ scan     ] " << variant.name << "\n";
   int foundCount = 0;
   int notFoundCount = 0;
   for (int iteration = 0; iteration < 1500; ++iteration) {
@@ -243,14 +246,16 @@ TEST_F(SearchTest, FastScanMatchesThePlainScan) {
     }
 
     for (const int a : {0, allowance}) {
-      Point fast{-7, -7};
       Point plain{-7, -7};
-      const bool f = detail::ScanTemplateFast(haystack.View(), templ.View(), tolerance, a, fast);
       const bool r = detail::ScanTemplateReference(haystack.View(), templ.View(), tolerance, a, plain);
-      ASSERT_EQ(f, r) << W << "x" << H << " template " << w << "x" << h << " tolerance "
-                      << tolerance << " allowance " << a;
-      ASSERT_EQ(fast, plain);
-      (f ? foundCount : notFoundCount)++;
+      (r ? foundCount : notFoundCount)++;
+      for (const detail::NamedScan& variant : scans) {
+        Point fast{-7, -7};
+        const bool f = variant.scan(haystack.View(), templ.View(), tolerance, a, fast);
+        ASSERT_EQ(f, r) << variant.name << ": " << W << "x" << H << " template " << w << "x" << h
+                        << " tolerance " << tolerance << " allowance " << a;
+        ASSERT_EQ(fast, plain) << variant.name;
+      }
     }
 
     ColorTolerance = tolerance;
