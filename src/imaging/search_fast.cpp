@@ -116,7 +116,8 @@ const std::uint8_t* CommonColour(ConstPixelView templ) {
 // that differ from the common colour by more than the tolerance, then the others; each part
 // spread out over the template (by a stride near 0.618 of the count that shares no factor with
 // it), because neighbouring pixels tend to agree.
-std::vector<int> ComparisonOrder(ConstPixelView templ, int tolerance) {
+std::vector<int> ComparisonOrder(ConstPixelView templ, const std::uint8_t* common,
+                                 int tolerance) {
   const int count = templ.width * templ.height;
   int stride = std::max(1, static_cast<int>(count * 0.618));
   auto gcd = [](int a, int b) {
@@ -127,13 +128,37 @@ std::vector<int> ComparisonOrder(ConstPixelView templ, int tolerance) {
   std::vector<int> order(count);
   for (int i = 0, index = 0; i < count; ++i, index = (index + stride) % count) order[i] = index;
 
-  const std::uint8_t* common = CommonColour(templ);
   std::stable_partition(order.begin(), order.end(), [&](int index) {
     const std::uint8_t* p = templ.At(index % templ.width, index / templ.width);
     return std::abs(p[0] - common[0]) > tolerance || std::abs(p[1] - common[1]) > tolerance ||
            std::abs(p[2] - common[2]) > tolerance;
   });
   return order;
+}
+
+// The channel in which a template pixel is most likely to differ from the haystack: where it
+// stands out most from the common colour, or, for a pixel of about the common colour, where
+// its value is most extreme.
+int QuickChannel(const std::uint8_t* pixel, const std::uint8_t* common, int tolerance) {
+  int best = 0;
+  int bestDistance = -1;
+  for (int channel = 0; channel < 3; ++channel) {
+    const int distance = std::abs(pixel[channel] - common[channel]);
+    if (distance > bestDistance) {
+      best = channel;
+      bestDistance = distance;
+    }
+  }
+  if (bestDistance > tolerance) return best;
+  bestDistance = -1;
+  for (int channel = 0; channel < 3; ++channel) {
+    const int distance = std::abs(pixel[channel] - 128);
+    if (distance > bestDistance) {
+      best = channel;
+      bestDistance = distance;
+    }
+  }
+  return best;
 }
 
 // The scan for one vector width. Bytes holds one unsigned byte per candidate lane, Mask the
@@ -153,7 +178,16 @@ struct LaneScan {
   struct Step {
     std::uint8_t biasedLow[3][kLanes];
     std::uint8_t biasedWidth[3][kLanes];
-    std::ptrdiff_t offset;
+    std::ptrdiff_t offset;       // blue byte of the pixel
+    int quickChannel;            // the channel most likely to differ (see QuickChannel)
+    std::ptrdiff_t quickOffset;  // that channel's byte of the pixel
+  };
+
+  struct Limits {
+    int allowance;
+    int checkInterval;
+    int quickSteps;
+    Bytes allowanceLanes;
   };
 
   static QM_ALWAYS_INLINE Bytes Load(const std::uint8_t* p) {
@@ -176,7 +210,8 @@ struct LaneScan {
   }
 
   static std::vector<Step> MakeSteps(ConstPixelView templ, int tolerance, const Planes& planes) {
-    const std::vector<int> order = ComparisonOrder(templ, tolerance);
+    const std::uint8_t* common = CommonColour(templ);
+    const std::vector<int> order = ComparisonOrder(templ, common, tolerance);
     std::vector<Step> steps(order.size());
     for (std::size_t i = 0; i < order.size(); ++i) {
       const int c = order[i] % templ.width;
@@ -190,47 +225,74 @@ struct LaneScan {
         std::memset(step.biasedWidth[channel], (high - low - 128) & 0xFF, kLanes);
       }
       step.offset = planes.RowStride() * r + c;
+      step.quickChannel = QuickChannel(p, common, tolerance);
+      step.quickOffset = step.offset + planes.ChannelStride() * step.quickChannel;
     }
     return steps;
   }
 
-  // Decides two neighbouring groups of candidates (top-left bytes at left and right) together,
-  // so each template pixel's ranges are loaded once for both. Lanes set in the failed masks are
-  // out from the start; on return every lane that exceeded the allowance is set.
-  static QM_ALWAYS_INLINE void DecidePair(const std::uint8_t* left, const std::uint8_t* right,
-                                          const std::vector<Step>& steps,
-                                          std::ptrdiff_t channelStride, int allowance,
-                                          int checkInterval, const Bytes& allowanceLanes,
-                                          Mask& failedLeft,
-                                          Mask& failedRight) {
+  // Counts mismatches of the first `count` steps for two neighbouring groups of candidates (top-
+  // left bytes at left and right) together, so each template pixel's ranges are loaded once for
+  // both, and sets the lanes whose count exceeds the allowance in the failed masks. With
+  // kOneChannel only each pixel's quick channel is compared: a pixel that differs there is
+  // certainly a mismatch, so the count is a lower bound and every lane it fails truly fails.
+  // Returns early once every lane has failed.
+  template <bool kOneChannel>
+  static QM_ALWAYS_INLINE void CountPair(const std::uint8_t* left, const std::uint8_t* right,
+                                         const Step* step, std::ptrdiff_t count,
+                                         std::ptrdiff_t channelStride, const Limits& limits,
+                                         Mask& failedLeft, Mask& failedRight) {
     Bytes missesLeft{};
     Bytes missesRight{};
-    const Step* step = steps.data();
-    const Step* const end = step + steps.size();
+    const Step* const end = step + count;
     // No lane can exceed the allowance before allowance + 1 pixels were compared, so the first
     // check comes only then.
-    std::ptrdiff_t chunk = std::min<std::ptrdiff_t>(allowance + 1, end - step);
+    std::ptrdiff_t chunk = std::min<std::ptrdiff_t>(limits.allowance + 1, count);
     while (step != end) {
       const Step* const stop = step + chunk;
-      chunk = std::min<std::ptrdiff_t>(checkInterval, end - stop);
+      chunk = std::min<std::ptrdiff_t>(limits.checkInterval, end - stop);
       for (; step != stop; ++step) {
-        const std::uint8_t* a = left + step->offset;
-        const std::uint8_t* b = right + step->offset;
         Mask missLeft{};
         Mask missRight{};
-        for (int channel = 0; channel < 3; ++channel) {
+        if constexpr (kOneChannel) {
+          const int channel = step->quickChannel;
           const Bytes low = Load(step->biasedLow[channel]);
           const Mask width = (Mask)Load(step->biasedWidth[channel]);
-          missLeft |= Outside(Load(a + channel * channelStride), low, width);
-          missRight |= Outside(Load(b + channel * channelStride), low, width);
+          missLeft = Outside(Load(left + step->quickOffset), low, width);
+          missRight = Outside(Load(right + step->quickOffset), low, width);
+        } else {
+          for (int channel = 0; channel < 3; ++channel) {
+            const Bytes low = Load(step->biasedLow[channel]);
+            const Mask width = (Mask)Load(step->biasedWidth[channel]);
+            const std::ptrdiff_t at = step->offset + channel * channelStride;
+            missLeft |= Outside(Load(left + at), low, width);
+            missRight |= Outside(Load(right + at), low, width);
+          }
         }
         missesLeft -= (Bytes)missLeft;  // a set lane is 0xFF, so subtracting it adds one
         missesRight -= (Bytes)missRight;
       }
-      failedLeft |= missesLeft > allowanceLanes;
-      failedRight |= missesRight > allowanceLanes;
+      failedLeft |= missesLeft > limits.allowanceLanes;
+      failedRight |= missesRight > limits.allowanceLanes;
       if (AllLanesSet(failedLeft & failedRight)) return;
     }
+  }
+
+  // Decides two neighbouring groups of candidates: lanes set in the failed masks are out from
+  // the start; on return every lane that exceeds the allowance is set. Most groups fail in the
+  // quick one-channel pass, which costs a third of the full comparison; the others are then
+  // counted in full.
+  static QM_ALWAYS_INLINE void DecidePair(const std::uint8_t* left, const std::uint8_t* right,
+                                          const std::vector<Step>& steps,
+                                          std::ptrdiff_t channelStride, const Limits& limits,
+                                          Mask& failedLeft, Mask& failedRight) {
+    const std::ptrdiff_t count = static_cast<std::ptrdiff_t>(steps.size());
+    const std::ptrdiff_t quickCount = std::min<std::ptrdiff_t>(count, limits.quickSteps);
+    CountPair<true>(left, right, steps.data(), quickCount, channelStride, limits, failedLeft,
+                    failedRight);
+    if (AllLanesSet(failedLeft & failedRight)) return;
+    CountPair<false>(left, right, steps.data(), count, channelStride, limits, failedLeft,
+                     failedRight);
   }
 
   // Marks the lanes of the group starting at x0 that lie past the last candidate lastX.
@@ -246,9 +308,13 @@ struct LaneScan {
                                     int tolerance, int allowance, Point& out) {
     Planes planes(haystack);
     const std::vector<Step> steps = MakeSteps(templ, tolerance, planes);
-    const Bytes allowanceLanes = Bytes{} + static_cast<std::uint8_t>(allowance);
+    Limits limits;
+    limits.allowance = allowance;
     // Without an allowance most groups fail at their first pixels: check after every one.
-    const int checkInterval = std::min(allowance + 1, kCheckInterval);
+    limits.checkInterval = std::min(allowance + 1, kCheckInterval);
+    // Groups that the quick pass has not failed by then are rarely failed by it later.
+    limits.quickSteps = allowance + 1 + 2 * kCheckInterval;
+    limits.allowanceLanes = Bytes{} + static_cast<std::uint8_t>(allowance);
     const int w = templ.width;
     const int h = templ.height;
     const int lastX = haystack.width - w;
@@ -262,8 +328,8 @@ struct LaneScan {
           failedLeft = PastTheEnd(x0, lastX);
           failedRight = PastTheEnd(x0 + kLanes, lastX);
         }
-        DecidePair(row + x0, row + x0 + kLanes, steps, planes.ChannelStride(), allowance,
-                   checkInterval, allowanceLanes, failedLeft, failedRight);
+        DecidePair(row + x0, row + x0 + kLanes, steps, planes.ChannelStride(), limits,
+                   failedLeft, failedRight);
         if (AllLanesSet(failedLeft & failedRight)) continue;
         for (int lane = 0; lane < 2 * kLanes; ++lane) {
           const bool failed = (lane < kLanes ? failedLeft[lane] : failedRight[lane - kLanes]) != 0;
