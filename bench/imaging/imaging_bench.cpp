@@ -23,7 +23,7 @@ constexpr COLORREF kEdge = Rgb(180, 168, 138);
 constexpr COLORREF kShadow = Rgb(40, 48, 70);
 // Symbol colours: kinds 0 to 10 are ordinary, 11 appears once, 12 never.
 constexpr COLORREF kKindColours[13] = {
-    Rgb(200, 30, 30), Rgb(30, 140, 40),  Rgb(30, 60, 190),  Rgb(220, 150, 20), Rgb(120, 40, 150),
+    Rgb(200, 30, 30),  Rgb(30, 140, 40), Rgb(30, 60, 190),  Rgb(220, 150, 20), Rgb(120, 40, 150),
     Rgb(20, 150, 160), Rgb(90, 60, 30),  Rgb(230, 90, 150), Rgb(60, 60, 60),   Rgb(150, 190, 40),
     Rgb(250, 200, 0),  Rgb(0, 90, 110),  Rgb(170, 20, 90),
 };
@@ -34,16 +34,25 @@ void DrawSymbol(Bitmap& b, int cx, int cy, int kind) {
     for (int dx = -9; dx <= 9; ++dx) {
       bool on = false;
       switch (kind % 4) {
-        case 0: on = dx * dx + dy * dy <= 49; break;                        // disc
-        case 1: on = std::abs(dx) <= 2 || std::abs(dy) <= 2; break;         // cross
-        case 2: on = std::abs(dx) + std::abs(dy) <= 8; break;               // diamond
-        case 3: on = (std::abs(dx) >= 3 && std::abs(dx) <= 6) && std::abs(dy) <= 8; break;  // bars
+        case 0:
+          on = dx * dx + dy * dy <= 49;
+          break;  // disc
+        case 1:
+          on = std::abs(dx) <= 2 || std::abs(dy) <= 2;
+          break;  // cross
+        case 2:
+          on = std::abs(dx) + std::abs(dy) <= 8;
+          break;  // diamond
+        case 3:
+          on = (std::abs(dx) >= 3 && std::abs(dx) <= 6) && std::abs(dy) <= 8;
+          break;  // bars
       }
       if (kind >= 11) on = on || (dx == dy) || (dx == -dy);  // the rare kinds have a star
       if (on) b.SetPixel(cx + dx, cy + dy, c);
     }
   }
-  b.FillRect({cx - 1 + kind % 3, cy - 12, cx + 1 + kind % 3, cy - 11}, kKindColours[(kind + 5) % 11]);
+  b.FillRect({cx - 1 + kind % 3, cy - 12, cx + 1 + kind % 3, cy - 11},
+             kKindColours[(kind + 5) % 11]);
 }
 
 void DrawTile(Bitmap& b, int x, int y, int kind) {
@@ -69,8 +78,9 @@ Scene MakeScene() {
       const int r = 30 + y / 8 + noise;
       const int g = 60 + y / 6 + static_cast<int>(10 * std::sin(x / 7.0)) + noise;
       const int bl = 120 + static_cast<int>(30 * std::sin((x + y) / 23.0)) + noise;
-      screen.SetPixel(x, y, Rgb(static_cast<std::uint8_t>(r), static_cast<std::uint8_t>(g),
-                                static_cast<std::uint8_t>(bl)));
+      screen.SetPixel(x, y,
+                      Rgb(static_cast<std::uint8_t>(r), static_cast<std::uint8_t>(g),
+                          static_cast<std::uint8_t>(bl)));
     }
   }
   const int boardX = 40;
@@ -105,8 +115,6 @@ const Scene& TheScene() {
   return scene;
 }
 
-using Search = bool (*)(const Bitmap&, const Bitmap&, Point&);
-
 void RunSearch(benchmark::State& state, bool found, int tolerance, int percent, bool reference) {
   const Scene& scene = TheScene();
   const Bitmap& templ = found ? scene.foundTemplate : scene.missingTemplate;
@@ -131,13 +139,25 @@ void RunSearch(benchmark::State& state, bool found, int tolerance, int percent, 
   ResetSearchState();
 }
 
-void BM_FindBitmapFound(benchmark::State& s) { RunSearch(s, true, 5, -1, false); }
-void BM_FindBitmapNotFound(benchmark::State& s) { RunSearch(s, false, 5, -1, false); }
-void BM_FindBitmapFuzzyFound(benchmark::State& s) { RunSearch(s, true, 25, 10, false); }
-void BM_FindBitmapFuzzyNotFound(benchmark::State& s) { RunSearch(s, false, 25, 10, false); }
+void BM_FindBitmapFound(benchmark::State& s) {
+  RunSearch(s, true, 5, -1, false);
+}
+void BM_FindBitmapNotFound(benchmark::State& s) {
+  RunSearch(s, false, 5, -1, false);
+}
+void BM_FindBitmapFuzzyFound(benchmark::State& s) {
+  RunSearch(s, true, 25, 10, false);
+}
+void BM_FindBitmapFuzzyNotFound(benchmark::State& s) {
+  RunSearch(s, false, 25, 10, false);
+}
 // The plain scan that defines the results, for comparison.
-void BM_PlainFindBitmapNotFound(benchmark::State& s) { RunSearch(s, false, 5, -1, true); }
-void BM_PlainFindBitmapFuzzyNotFound(benchmark::State& s) { RunSearch(s, false, 25, 10, true); }
+void BM_PlainFindBitmapNotFound(benchmark::State& s) {
+  RunSearch(s, false, 5, -1, true);
+}
+void BM_PlainFindBitmapFuzzyNotFound(benchmark::State& s) {
+  RunSearch(s, false, 25, 10, true);
+}
 BENCHMARK(BM_FindBitmapFound)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FindBitmapNotFound)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FindBitmapFuzzyFound)->Unit(benchmark::kMicrosecond);

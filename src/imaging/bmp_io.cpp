@@ -31,7 +31,9 @@ std::uint32_t ReadU32(const std::uint8_t* p) {
   return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
          (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
 }
-std::int32_t ReadS32(const std::uint8_t* p) { return static_cast<std::int32_t>(ReadU32(p)); }
+std::int32_t ReadS32(const std::uint8_t* p) {
+  return static_cast<std::int32_t>(ReadU32(p));
+}
 
 void WriteU16(std::uint8_t* p, std::uint16_t v) {
   p[0] = static_cast<std::uint8_t>(v);
@@ -78,8 +80,8 @@ bool DecodeBmp(const std::uint8_t* data, std::size_t size, Bitmap& out, std::str
   if (size < kFileHeaderSize + 4) return Fail(error, "truncated file header");
   const std::uint32_t pixelOffset = ReadU32(data + 10);
   const std::uint32_t headerSize = ReadU32(data + kFileHeaderSize);
-  if (headerSize != kInfoHeaderSize && headerSize != kV2HeaderSize &&
-      headerSize != kV3HeaderSize && headerSize != kV4HeaderSize && headerSize != kV5HeaderSize) {
+  if (headerSize != kInfoHeaderSize && headerSize != kV2HeaderSize && headerSize != kV3HeaderSize &&
+      headerSize != kV4HeaderSize && headerSize != kV5HeaderSize) {
     return Fail(error, "unsupported info header of " + std::to_string(headerSize) + " bytes");
   }
   if (size < kFileHeaderSize + headerSize) return Fail(error, "truncated info header");

@@ -324,15 +324,14 @@ bool DiffBitmaps(const Bitmap& a, const Bitmap& b, Bitmap& out, int tolerance, i
   const std::int64_t colBegin = std::max<std::int64_t>(0, -std::int64_t{xOffset});
   const std::int64_t colEnd = std::min<std::int64_t>(a.Width(), std::int64_t{b.Width()} - xOffset);
   const std::int64_t rowBegin = std::max<std::int64_t>(0, -std::int64_t{yOffset});
-  std::int64_t rowEnd =
-      std::min<std::int64_t>(a.Height(), std::int64_t{b.Height()} - yOffset);
+  std::int64_t rowEnd = std::min<std::int64_t>(a.Height(), std::int64_t{b.Height()} - yOffset);
   const PixelView av = result.View();
   const ConstPixelView bv = b.View();
   if (colBegin >= colEnd) rowEnd = rowBegin;  // no overlap
   for (std::int64_t i = rowBegin; i < rowEnd; ++i) {
     std::uint8_t* pa = av.At(static_cast<int>(colBegin), a.Height() - 1 - static_cast<int>(i));
-    const std::uint8_t* pb = bv.At(static_cast<int>(colBegin + xOffset),
-                                   b.Height() - 1 - static_cast<int>(i + yOffset));
+    const std::uint8_t* pb =
+        bv.At(static_cast<int>(colBegin + xOffset), b.Height() - 1 - static_cast<int>(i + yOffset));
     for (std::int64_t j = colBegin; j < colEnd; ++j) {
       for (int channel = 0; channel < 3; ++channel, ++pa, ++pb) {
         *pa = std::abs(*pa - *pb) > tolerance ? static_cast<std::uint8_t>(*pa ^ *pb) : 0;

@@ -42,8 +42,7 @@ void OnPngFlush(png_structp) {}
 
 // Only trivially destructible locals live here, as setjmp requires.
 bool EncodeRows(const Bitmap& bitmap, PngSink& sink) {
-  png_structp png =
-      png_create_write_struct(PNG_LIBPNG_VER_STRING, &sink, OnPngError, OnPngWarning);
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &sink, OnPngError, OnPngWarning);
   if (png == nullptr) {
     std::snprintf(sink.message, sizeof sink.message, "cannot start the PNG encoder");
     return false;
@@ -60,8 +59,8 @@ bool EncodeRows(const Bitmap& bitmap, PngSink& sink) {
   }
   png_set_write_fn(png, &sink, OnPngWrite, OnPngFlush);
   png_set_IHDR(png, info, static_cast<png_uint_32>(bitmap.Width()),
-               static_cast<png_uint_32>(bitmap.Height()), 8, PNG_COLOR_TYPE_RGB,
-               PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+               static_cast<png_uint_32>(bitmap.Height()), 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_write_info(png, info);
   // Our pixels are blue, green, red; libpng swaps them to the file's red-first order.
   png_set_bgr(png);

@@ -15,7 +15,9 @@ namespace qm {
 
 int ColorTolerance = kDefaultColorTolerance;
 
-void ResetSearchState() { ColorTolerance = kDefaultColorTolerance; }
+void ResetSearchState() {
+  ColorTolerance = kDefaultColorTolerance;
+}
 
 namespace detail {
 
@@ -86,8 +88,7 @@ bool FindBitmap(const Bitmap& haystack, const Bitmap& templ, Point& out) {
 
 bool FindBitmapFuzzy(const Bitmap& haystack, const Bitmap& templ, Point& out, int percent) {
   const int allowance = detail::FuzzyAllowance(percent, templ.Width() * templ.Height());
-  return detail::ScanTemplateFast(haystack.View(), templ.View(), ColorTolerance, allowance,
-                                  out);
+  return detail::ScanTemplateFast(haystack.View(), templ.View(), ColorTolerance, allowance, out);
 }
 
 namespace {
@@ -98,8 +99,8 @@ bool FindInRegion(WindowId window, const Bitmap& templ, Point& out, Rect region,
   Bitmap capture;
   if (!CaptureRect(window, region, capture)) return false;
   Point found;
-  const bool ok = fuzzy ? FindBitmapFuzzy(capture, templ, found, percent)
-                        : FindBitmap(capture, templ, found);
+  const bool ok =
+      fuzzy ? FindBitmapFuzzy(capture, templ, found, percent) : FindBitmap(capture, templ, found);
   if (!ok) return false;
   out = {found.x + region.left, found.y + region.top};
   return true;

@@ -21,8 +21,8 @@ bool ScanTemplateReference(ConstPixelView haystack, ConstPixelView templ, int to
 
 // Same contract and same result as ScanTemplateReference for every input, computed for many
 // candidates at once.
-bool ScanTemplateFast(ConstPixelView haystack, ConstPixelView templ, int tolerance,
-                      int allowance, Point& out);
+bool ScanTemplateFast(ConstPixelView haystack, ConstPixelView templ, int tolerance, int allowance,
+                      Point& out);
 
 // The vectorised scans this processor can run, each with ScanTemplateFast's contract; the
 // first is the one ScanTemplateFast uses. Tests run them all.
@@ -36,7 +36,6 @@ std::vector<NamedScan> VectorScans();
 
 // FindBitmap and FindBitmapFuzzy through the plain scan, with the process-wide tolerance.
 bool FindBitmapReference(const Bitmap& haystack, const Bitmap& templ, Point& out);
-bool FindBitmapFuzzyReference(const Bitmap& haystack, const Bitmap& templ, Point& out,
-                              int percent);
+bool FindBitmapFuzzyReference(const Bitmap& haystack, const Bitmap& templ, Point& out, int percent);
 
 }  // namespace qm::detail

@@ -116,8 +116,7 @@ const std::uint8_t* CommonColour(ConstPixelView templ) {
 // that differ from the common colour by more than the tolerance, then the others; each part
 // spread out over the template (by a stride near 0.618 of the count that shares no factor with
 // it), because neighbouring pixels tend to agree.
-std::vector<int> ComparisonOrder(ConstPixelView templ, const std::uint8_t* common,
-                                 int tolerance) {
+std::vector<int> ComparisonOrder(ConstPixelView templ, const std::uint8_t* common, int tolerance) {
   const int count = templ.width * templ.height;
   int stride = std::max(1, static_cast<int>(count * 0.618));
   auto gcd = [](int a, int b) {
@@ -304,8 +303,8 @@ struct LaneScan {
 
   // Needs a non-empty template that fits the haystack, a tolerance of 0 to 255 and an
   // allowance of 0 to kMaxVectorAllowance.
-  static QM_ALWAYS_INLINE bool Scan(ConstPixelView haystack, ConstPixelView templ,
-                                    int tolerance, int allowance, Point& out) {
+  static QM_ALWAYS_INLINE bool Scan(ConstPixelView haystack, ConstPixelView templ, int tolerance,
+                                    int allowance, Point& out) {
     Planes planes(haystack);
     const std::vector<Step> steps = MakeSteps(templ, tolerance, planes);
     Limits limits;
@@ -328,8 +327,8 @@ struct LaneScan {
           failedLeft = PastTheEnd(x0, lastX);
           failedRight = PastTheEnd(x0 + kLanes, lastX);
         }
-        DecidePair(row + x0, row + x0 + kLanes, steps, planes.ChannelStride(), limits,
-                   failedLeft, failedRight);
+        DecidePair(row + x0, row + x0 + kLanes, steps, planes.ChannelStride(), limits, failedLeft,
+                   failedRight);
         if (AllLanesSet(failedLeft & failedRight)) continue;
         for (int lane = 0; lane < 2 * kLanes; ++lane) {
           const bool failed = (lane < kLanes ? failedLeft[lane] : failedRight[lane - kLanes]) != 0;
@@ -392,12 +391,14 @@ std::vector<NamedScan> VectorScans() {
 
 #else  // no vector extensions: the plain scan is the only one
 
-std::vector<NamedScan> VectorScans() { return {{"plain", ScanTemplateReference}}; }
+std::vector<NamedScan> VectorScans() {
+  return {{"plain", ScanTemplateReference}};
+}
 
 #endif
 
-bool ScanTemplateFast(ConstPixelView haystack, ConstPixelView templ, int tolerance,
-                      int allowance, Point& out) {
+bool ScanTemplateFast(ConstPixelView haystack, ConstPixelView templ, int tolerance, int allowance,
+                      Point& out) {
   static const TemplateScan scan = VectorScans().front().scan;
   return scan(haystack, templ, tolerance, allowance, out);
 }

@@ -35,7 +35,8 @@ std::vector<std::uint8_t> MakeBmp(const Bitmap& pic, const Layout& layout) {
   const int w = pic.Width();
   const int h = pic.Height();
   const std::size_t stride = ((static_cast<std::size_t>(w) * layout.depth + 31) / 32) * 4;
-  const std::size_t offset = 14 + layout.headerSize + (layout.masked && layout.headerSize == 40 ? 12 : 0);
+  const std::size_t offset =
+      14 + layout.headerSize + (layout.masked && layout.headerSize == 40 ? 12 : 0);
   std::vector<std::uint8_t> f(offset + stride * h, 0);
   f[0] = 'B';
   f[1] = 'M';
@@ -73,10 +74,10 @@ std::vector<std::uint8_t> MakeBmp(const Bitmap& pic, const Layout& layout) {
 
 TEST(Bmp, DecodesEveryLayout) {
   const Layout layouts[] = {
-      {"24 bottom-up", 40, 24, false, false}, {"24 top-down", 40, 24, true, false},
-      {"32 bottom-up", 40, 32, false, false}, {"32 top-down", 40, 32, true, false},
+      {"24 bottom-up", 40, 24, false, false},         {"24 top-down", 40, 24, true, false},
+      {"32 bottom-up", 40, 32, false, false},         {"32 top-down", 40, 32, true, false},
       {"32 masks after header", 40, 32, false, true}, {"24 V4 header", 108, 24, false, false},
-      {"32 V5 masks", 124, 32, true, true},   {"32 V3 masks", 56, 32, false, true},
+      {"32 V5 masks", 124, 32, true, true},           {"32 V3 masks", 56, 32, false, true},
   };
   for (const Layout& layout : layouts) {
     for (const Size size : {Size{1, 1}, Size{3, 2}, Size{5, 4}}) {
@@ -197,8 +198,9 @@ TEST(Bmp, EveryShortPrefixIsRefusedWithoutOverRead) {
 class BmpFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = std::filesystem::path(::testing::TempDir()) /
-           ("qm_bmp_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    dir_ =
+        std::filesystem::path(::testing::TempDir()) /
+        ("qm_bmp_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     std::filesystem::remove_all(dir_);
     std::filesystem::create_directories(dir_);
   }

@@ -60,8 +60,8 @@ TEST_F(CaptureTest, CapturesOutsideTheSnapshotAreBlack) {
   ASSERT_TRUE(CaptureRect(kGameWindow, {-2, -1, 22, 12}, leaving));
   EXPECT_EQ(leaving.GetSize(), (Size{25, 14}));
   EXPECT_EQ(leaving.GetPixel(0, 0), 0u);
-  EXPECT_EQ(leaving.GetPixel(2, 1), Rgb(200, 100, 50));   // snapshot (0, 0)
-  EXPECT_EQ(leaving.GetPixel(22, 11), Rgb(200, 100, 50)); // snapshot (20, 10)
+  EXPECT_EQ(leaving.GetPixel(2, 1), Rgb(200, 100, 50));    // snapshot (0, 0)
+  EXPECT_EQ(leaving.GetPixel(22, 11), Rgb(200, 100, 50));  // snapshot (20, 10)
   EXPECT_EQ(leaving.GetPixel(23, 12), 0u);
 }
 

@@ -75,8 +75,8 @@ TEST_F(ColourTest, BoundsIgnorePixelsFarFromTheAnchor) {
 
 TEST_F(ColourTest, FilterMakesTwoExactColoursAndMayReplaceItsSource) {
   Bitmap b = Filled(4, 3, kOther);
-  b.SetPixel(1, 1, Rgb(203, 177, 40));  // near kTile within 3
-  b.SetPixel(2, 1, Rgb(204, 180, 40));  // off by 4
+  b.SetPixel(1, 1, Rgb(203, 177, 40));                     // near kTile within 3
+  b.SetPixel(2, 1, Rgb(204, 180, 40));                     // off by 4
   ASSERT_TRUE(FilterColor(b, kTile, Rgb(0, 0, 0), b, 3));  // out is the source itself
   EXPECT_EQ(b.GetPixel(1, 1), kTile);
   EXPECT_EQ(b.GetPixel(2, 1), 0u);
@@ -162,7 +162,8 @@ struct RecursiveRegions {
     if (Pixel(x, y) != colour) return;
     patch = {std::min(patch.left, x), std::min(patch.top, y), std::max(patch.right, x),
              std::max(patch.bottom, y)};
-    if (patch.right - patch.left > maxW || patch.bottom - patch.top > maxH || depth + 1 > 7000) return;
+    if (patch.right - patch.left > maxW || patch.bottom - patch.top > maxH || depth + 1 > 7000)
+      return;
     ++depth;
     points.push_back({x, y});
     std::uint8_t* p = view.At(x, y);
@@ -180,8 +181,8 @@ struct RecursiveRegions {
     --depth;
   }
 
-  static std::vector<Rect> Run(const Bitmap& picture, COLORREF colour, int minW, int minH,
-                               int maxW, int maxH, bool eight) {
+  static std::vector<Rect> Run(const Bitmap& picture, COLORREF colour, int minW, int minH, int maxW,
+                               int maxH, bool eight) {
     Bitmap work = picture.Clone();
     RecursiveRegions r{work.View(), colour, maxW, maxH, eight, 0, {}, {}};
     std::vector<Rect> list;
@@ -219,16 +220,18 @@ TEST_F(ColourTest, RegionsFollowTheRecursiveFillUpToItsDepthLimit) {
   for (int density : densities) {
     for (bool eight : {false, true}) {
       for (const Rect limits : {Rect{0, 0, 200, 200}, Rect{2, 2, 30, 30}}) {
-        SCOPED_TRACE(::testing::Message() << density << "% eight " << eight << " max " << limits.right);
+        SCOPED_TRACE(::testing::Message()
+                     << density << "% eight " << eight << " max " << limits.right);
         Bitmap b = Filled(130, 90, kOther);
         b.FillRect({1, 1, 128, 88}, kTile);
         for (int y = 1; y < 89; ++y)
           for (int x = 1; x < 129; ++x)
             if (static_cast<int>(rng() % 100) < density) b.SetPixel(x, y, kOther);
         std::vector<Rect> list;
-        FindColorRegions(b, kTile, limits.left, limits.top, limits.right, limits.bottom, list, 0, eight);
+        FindColorRegions(b, kTile, limits.left, limits.top, limits.right, limits.bottom, list, 0,
+                         eight);
         EXPECT_EQ(list, RecursiveRegions::Run(b, kTile, limits.left, limits.top, limits.right,
-                                               limits.bottom, eight));
+                                              limits.bottom, eight));
       }
     }
   }
@@ -255,13 +258,13 @@ TEST_F(ColourTest, ColorPixelModesAndDirections) {
     Point expected;
   };
   const Case cases[] = {
-      {0, 0, {0, 0, 12, 14}, false, {2, 4}},   // smallest x, topmost of equal x
-      {0, 1, {0, 0, 12, 14}, false, {8, 4}},   // largest x
-      {1, 0, {0, 0, 12, 14}, false, {5, 2}},   // first row from the top
-      {1, 1, {0, 0, 12, 13}, false, {2, 11}},  // row 13 lies outside the exclusive bottom
-      {1, 1, {0, 0, 11, 13}, true, {4, 13}},   // inclusive takes it in
+      {0, 0, {0, 0, 12, 14}, false, {2, 4}},     // smallest x, topmost of equal x
+      {0, 1, {0, 0, 12, 14}, false, {8, 4}},     // largest x
+      {1, 0, {0, 0, 12, 14}, false, {5, 2}},     // first row from the top
+      {1, 1, {0, 0, 12, 13}, false, {2, 11}},    // row 13 lies outside the exclusive bottom
+      {1, 1, {0, 0, 11, 13}, true, {4, 13}},     // inclusive takes it in
       {1, 1, {0, 0, 500, 500}, false, {4, 13}},  // clipped to the picture
-      {1, 0, {-5, -3, 7, 3}, false, {5, 2}},   // left and top clipped as well
+      {1, 0, {-5, -3, 7, 3}, false, {5, 2}},     // left and top clipped as well
       {0, 0, {3, 0, 12, 14}, false, {4, 13}},
   };
   for (const Case& c : cases) {

@@ -94,9 +94,15 @@ TEST_F(SearchTest, FuzzyAllowanceIsComputedInSinglePrecision) {
     int percent, pixels, allowance;
   };
   const Case cases[] = {
-      {10, 224, 22}, {10, 361, 36}, {0, 361, 0}, {100, 361, 361}, {30, 10, 3},
+      {10, 224, 22},
+      {10, 361, 36},
+      {0, 361, 0},
+      {100, 361, 361},
+      {30, 10, 3},
       {29, 100, 29},  // single precision rounds up to 29; double precision would give 28
-      {-10, 100, -10}, {INT_MAX, 1 << 28, INT_MAX}, {INT_MIN, 1 << 28, INT_MIN},
+      {-10, 100, -10},
+      {INT_MAX, 1 << 28, INT_MAX},
+      {INT_MIN, 1 << 28, INT_MIN},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(detail::FuzzyAllowance(c.percent, c.pixels), c.allowance)
@@ -186,7 +192,8 @@ TEST_F(SearchTest, FastScanMatchesThePlainScan) {
   std::mt19937 rng(20240611);
   auto uniform = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
   const std::vector<detail::NamedScan> scans = detail::VectorScans();
-  for (const detail::NamedScan& variant : scans) std::cout << "[ scan     ] " << variant.name << "\n";
+  for (const detail::NamedScan& variant : scans)
+    std::cout << "[ scan     ] " << variant.name << "\n";
   int foundCount = 0;
   int notFoundCount = 0;
   for (int iteration = 0; iteration < 1500; ++iteration) {
@@ -204,7 +211,9 @@ TEST_F(SearchTest, FastScanMatchesThePlainScan) {
     if (iteration % 4 == 1) palette[0] = 0;  // black, like the padding past a row's end
     const int colours = uniform(1, 4);
     auto jitter = [&](COLORREF c) {
-      auto j = [&](int v) { return static_cast<std::uint8_t>(std::clamp(v + uniform(-noise, noise), 0, 255)); };
+      auto j = [&](int v) {
+        return static_cast<std::uint8_t>(std::clamp(v + uniform(-noise, noise), 0, 255));
+      };
       return Rgb(j(RedOf(c)), j(GreenOf(c)), j(BlueOf(c)));
     };
     Bitmap haystack = Bitmap::Black(W, H);
@@ -240,14 +249,16 @@ TEST_F(SearchTest, FastScanMatchesThePlainScan) {
         const int x = x0 + uniform(0, w - 1);
         const int y = y0 + uniform(0, h - 1);
         const COLORREF c = haystack.GetPixel(x, y);
-        const int g = GreenOf(c) + (GreenOf(c) < 128 ? 1 : -1) * (std::clamp(tolerance, 0, 200) + 1);
+        const int g =
+            GreenOf(c) + (GreenOf(c) < 128 ? 1 : -1) * (std::clamp(tolerance, 0, 200) + 1);
         haystack.SetPixel(x, y, Rgb(RedOf(c), static_cast<std::uint8_t>(g), BlueOf(c)));
       }
     }
 
     for (const int a : {0, allowance}) {
       Point plain{-7, -7};
-      const bool r = detail::ScanTemplateReference(haystack.View(), templ.View(), tolerance, a, plain);
+      const bool r =
+          detail::ScanTemplateReference(haystack.View(), templ.View(), tolerance, a, plain);
       (r ? foundCount : notFoundCount)++;
       for (const detail::NamedScan& variant : scans) {
         Point fast{-7, -7};

@@ -29,9 +29,9 @@ class CliImagingTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ResetSearchState();
-    dir_ = std::filesystem::path(::testing::TempDir()) /
-           ("qm_cli_" +
-            std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    dir_ =
+        std::filesystem::path(::testing::TempDir()) /
+        ("qm_cli_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     std::filesystem::remove_all(dir_);
     std::filesystem::create_directories(dir_);
   }
@@ -81,9 +81,9 @@ TEST_F(CliImagingTest, FindPrintsTheCentreOrNone) {
     const char* out;
   };
   const Case cases[] = {
-      {{}, "none\n"},                                  // tolerance 5 misses the changed pixel
+      {{}, "none\n"},  // tolerance 5 misses the changed pixel
       {{"--tolerance", "8"}, "22 11\n"},
-      {{"--percent", "7"}, "22 11\n"},                 // 7 % of 15 pixels allows one
+      {{"--percent", "7"}, "22 11\n"},  // 7 % of 15 pixels allows one
       {{"--percent", "6", "--tolerance", "0"}, "none\n"},
   };
   for (const Case& c : cases) {
@@ -106,10 +106,11 @@ TEST_F(CliImagingTest, RegionsListsAcceptedPatches) {
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out, "2 2 11 13\n20 2 29 13\n");
   r = RunCli({"regions", path, "--extent", "8", "8", "12", "12", "--colour", "123456",
-           "--max-count", "0", "--eight"});
+              "--max-count", "0", "--eight"});
   EXPECT_EQ(r.out, "2 2 11 13\n20 2 29 13\n");
   // Blue first would be another colour.
-  EXPECT_EQ(RunCli({"regions", path, "--colour", "563412", "--extent", "0", "0", "99", "99"}).out, "");
+  EXPECT_EQ(RunCli({"regions", path, "--colour", "563412", "--extent", "0", "0", "99", "99"}).out,
+            "");
 }
 
 TEST_F(CliImagingTest, EverySubcommandDescribesItself) {

@@ -52,7 +52,9 @@ bool WantsHelp(const Args& args) {
   return false;
 }
 
-bool IsOption(const std::string& arg) { return arg.size() > 1 && arg[0] == '-'; }
+bool IsOption(const std::string& arg) {
+  return arg.size() > 1 && arg[0] == '-';
+}
 
 // A whole decimal number within [low, high]; nothing else (no sign '+', no trailing text).
 bool ParseInt(const std::string& text, int low, int high, int& out) {
@@ -207,8 +209,8 @@ int RunRegions(const Args& args, std::istream&, std::ostream& out, std::ostream&
       for (int& value : extent) {
         if (!ParseInt(args[++i], 0, Bitmap::kMaxSide, value)) {
           return Fail(err, kName,
-                      "--extent takes whole numbers from 0 to " +
-                          std::to_string(Bitmap::kMaxSide) + ", not '" + args[i] + "'");
+                      "--extent takes whole numbers from 0 to " + std::to_string(Bitmap::kMaxSide) +
+                          ", not '" + args[i] + "'");
         }
       }
       haveExtent = true;
