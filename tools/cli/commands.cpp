@@ -4,11 +4,15 @@
 #include <ostream>
 
 #include "cli/cmd_solve.h"
+#include "cli/cmd_imaging.h"
 
 namespace qm::cli {
 
 const std::vector<Command>& Commands() {
   static const std::vector<Command> table = {
+      {"fingerprint", "print the fingerprint of a BMP picture", RunFingerprint},
+      {"find", "find a template picture inside a haystack picture", RunFind},
+      {"regions", "list the patches of one colour within size limits", RunRegions},
       {"solve", "solve board states given as JSON lines on standard input", RunSolve},
   };
   return table;
