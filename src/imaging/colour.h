@@ -22,7 +22,8 @@ bool FindColorBoundsInWindow(WindowId window, COLORREF colour, Rect region, int 
                              Rect& out, int maxDistance);
 
 // Rewrites every pixel to exactly a (when near a) or exactly b; the result goes to out
-// (which may be the source itself, replaced then). True when at least one pixel was near a.
+// (which may be the source itself, replaced then). True when at least one pixel was near a;
+// an empty source empties out and gives false.
 bool FilterColor(const Bitmap& source, COLORREF a, COLORREF b, Bitmap& out, int tolerance);
 
 // Appends to list the connected patches of exactly colour whose extents (right - left,
@@ -33,17 +34,21 @@ void FindColorRegions(const Bitmap& bitmap, COLORREF colour, int minWidthExtent,
                       std::vector<Rect>& list, int maxCount, bool eightNeighbours);
 
 // Finds a pixel near colour within ColorTolerance inside rect (right and bottom exclusive
-// unless inclusive). mode 0: direction 0 smallest x, direction 1 largest x (topmost of equal
-// x); mode 1: direction 0 first from the top, direction 1 first from the bottom (leftmost in
-// the row). True and the pixel in out.
+// unless inclusive), clipped to the picture on all four sides. mode 0: direction 0 the
+// smallest x, direction 1 the largest x (the topmost of equal x); mode 1: direction 0 the
+// first row from the top, direction 1 the first row from the bottom (the leftmost pixel in
+// it). False at once when the clipped rectangle starts at the picture's right or bottom edge
+// (out untouched); otherwise out is set to (-1, -1) first, and a found pixel replaces it.
 bool FindColorPixel(const Bitmap& bitmap, COLORREF colour, Point& out, Rect rect, int mode,
                     int direction, bool inclusive);
 
-// 32-bit checksum of the pixel bytes (padding excluded) that identifies a picture.
+// 32-bit checksum of the pixel bytes (rows from the top, padding excluded) that identifies a
+// picture: equal fingerprints are taken as equal pictures. False for an empty picture.
 bool ImageFingerprint(const Bitmap& bitmap, std::uint32_t& out);
 
 // A copy of a where each channel differing from b (shifted by the offsets, pictures aligned at
-// their bottom-left corners) by more than tolerance becomes a XOR b, and every other channel 0.
+// their bottom-left corners) by more than tolerance becomes a XOR b, and every other channel
+// 0; pixels of a that do not overlap b keep their values. False when either is empty.
 bool DiffBitmaps(const Bitmap& a, const Bitmap& b, Bitmap& out, int tolerance, int xOffset,
                  int yOffset);
 

@@ -1,11 +1,12 @@
 // Draws the assistant's own artwork (skin, picture buttons, cell frames, icons) and writes it.
 #include "assetgen/artwork.h"
 
+#include "imaging/bmp_io.h"
+
 #include <algorithm>
 #include <array>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <iterator>
 #include <string_view>
 #include <system_error>
@@ -657,45 +658,7 @@ Bitmap DrawFolderIcon(int size) {
 }
 
 // ---------------------------------------------------------------------------------------------
-// File output. All writing goes through this one function: a plain 24-bit BMP (file header,
-// 40-byte info header, bottom-up rows padded to 4 bytes), which is the picture's own layout.
-
-void PutLe(std::vector<std::uint8_t>& out, std::uint32_t value, int bytes) {
-  for (int i = 0; i < bytes; ++i) out.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
-}
-
-bool WriteBmpFile(const Bitmap& bmp, const std::filesystem::path& path, std::string& error) {
-  const std::uint32_t imageBytes = static_cast<std::uint32_t>(bmp.SizeBytes());
-  const std::uint32_t offset = 14 + 40;
-  std::vector<std::uint8_t> bytes;
-  bytes.reserve(offset + imageBytes);
-  bytes.push_back('B');
-  bytes.push_back('M');
-  PutLe(bytes, offset + imageBytes, 4);  // file size
-  PutLe(bytes, 0, 4);                    // reserved
-  PutLe(bytes, offset, 4);               // start of the pixels
-  PutLe(bytes, 40, 4);                   // info header size
-  PutLe(bytes, static_cast<std::uint32_t>(bmp.Width()), 4);
-  PutLe(bytes, static_cast<std::uint32_t>(bmp.Height()), 4);  // positive: bottom-up
-  PutLe(bytes, 1, 2);                                         // planes
-  PutLe(bytes, 24, 2);                                        // bits per pixel
-  PutLe(bytes, 0, 4);                                         // no compression
-  PutLe(bytes, imageBytes, 4);
-  PutLe(bytes, 0, 4);  // horizontal resolution: unspecified
-  PutLe(bytes, 0, 4);  // vertical resolution
-  PutLe(bytes, 0, 4);  // colours used
-  PutLe(bytes, 0, 4);  // important colours
-  bytes.insert(bytes.end(), bmp.Data(), bmp.Data() + bmp.SizeBytes());
-
-  std::ofstream file(path, std::ios::binary | std::ios::trunc);
-  if (file) file.write(reinterpret_cast<const char*>(bytes.data()), std::ssize(bytes));
-  if (file) file.close();
-  if (!file) {
-    error = "cannot write " + path.string();
-    return false;
-  }
-  return true;
-}
+// File output: the imaging module writes the 24-bit BMP files.
 
 bool PrepareDir(const std::string& dir, std::string& error) {
   std::error_code ec;
@@ -748,7 +711,7 @@ bool GenerateArtwork(const std::string& dir, std::string& error) {
   if (!PrepareDir(dir, error)) return false;
   for (const ArtworkPicture& art : DrawArtwork()) {
     const auto path = std::filesystem::path(dir) / (std::to_string(art.id) + ".bmp");
-    if (!WriteBmpFile(art.picture, path, error)) return false;
+    if (!WriteBmpFile(path.string(), art.picture, error)) return false;
   }
   return true;
 }
@@ -758,7 +721,7 @@ bool GenerateIcons(const std::string& dir, std::string& error) {
   for (const IconPicture& icon : DrawIcons()) {
     const auto path = std::filesystem::path(dir) /
                       (std::to_string(icon.id) + "-" + std::to_string(icon.size) + ".bmp");
-    if (!WriteBmpFile(icon.picture, path, error)) return false;
+    if (!WriteBmpFile(path.string(), icon.picture, error)) return false;
   }
   return true;
 }

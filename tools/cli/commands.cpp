@@ -3,6 +3,7 @@
 
 #include <ostream>
 
+#include "cli/cmd_imaging.h"
 #include "cli/cmd_recognize.h"
 #include "cli/cmd_solve.h"
 
@@ -10,6 +11,9 @@ namespace qm::cli {
 
 const std::vector<Command>& Commands() {
   static const std::vector<Command> table = {
+      {"fingerprint", "print the fingerprint of a BMP picture", RunFingerprint},
+      {"find", "find a template picture inside a haystack picture", RunFind},
+      {"regions", "list the patches of one colour within size limits", RunRegions},
       {"solve", "solve board states given as JSON lines on standard input", RunSolve},
       {"recognize", "recognise a game picture shown in a simulated browser window",
        RunRecognize},

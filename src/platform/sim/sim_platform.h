@@ -128,7 +128,7 @@ struct SimState {
   std::vector<SimInputLogEntry> inputLog;
 };
 
-class SimPlatform final : public Platform {
+class SimPlatform : public Platform {
  public:
   SimPlatform() = default;
 

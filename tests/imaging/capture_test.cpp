@@ -1,0 +1,78 @@
+// Tests of screen capture and the window snapshot on a fake desktop.
+#include "imaging/capture.h"
+
+#include <gtest/gtest.h>
+
+#include "imaging_fixture.h"
+
+namespace qm {
+namespace {
+
+using testing::FakePlatform;
+using testing::Numbered;
+
+class CaptureTest : public testing::ImagingTest {};
+
+TEST_F(CaptureTest, DesktopCaptureReadsTheScreenLive) {
+  platform.screen = Numbered(100, 80);
+  Bitmap first;
+  ASSERT_TRUE(CaptureRect(FakePlatform::kDesktop, {10, 20, 10, 20}, first));
+  EXPECT_EQ(first.GetSize(), (Size{1, 1}));
+  EXPECT_EQ(first.GetPixel(0, 0), platform.screen.GetPixel(10, 20));
+
+  platform.screen.SetPixel(10, 20, Rgb(1, 2, 3));
+  Bitmap second;
+  ASSERT_TRUE(CaptureRect(FakePlatform::kDesktop, {5, 15, 14, 24}, second));
+  EXPECT_EQ(second.GetSize(), (Size{10, 10}));
+  EXPECT_EQ(second.GetPixel(5, 5), Rgb(1, 2, 3));
+  EXPECT_EQ(second.GetPixel(9, 9), platform.screen.GetPixel(14, 24));
+}
+
+TEST_F(CaptureTest, SnapshotIsOneWiderAndTallerAndFrozen) {
+  platform.screen = Numbered(100, 80);
+  platform.windows[kGameWindow] = {10, 20, 50, 40};  // exclusive: 40 x 20 pixels
+  SnapshotWindow(kGameWindow, WindowSnapshot);
+  ASSERT_EQ(WindowSnapshot.GetSize(), (Size{41, 21}));
+  EXPECT_EQ(WindowSnapshot.GetPixel(0, 0), platform.screen.GetPixel(10, 20));
+  EXPECT_EQ(WindowSnapshot.GetPixel(40, 20), platform.screen.GetPixel(50, 40));
+
+  // Game-window captures cut the snapshot in window coordinates, whatever the screen shows.
+  const COLORREF before = platform.screen.GetPixel(13, 24);
+  platform.screen.FillRect({0, 0, 99, 79}, Rgb(9, 9, 9));
+  Bitmap cut;
+  ASSERT_TRUE(CaptureRect(kGameWindow, {3, 4, 5, 6}, cut));
+  EXPECT_EQ(cut.GetSize(), (Size{3, 3}));
+  EXPECT_EQ(cut.GetPixel(0, 0), before);
+}
+
+TEST_F(CaptureTest, CapturesOutsideTheSnapshotAreBlack) {
+  // Before any snapshot: black of the asked size, never a read of missing memory.
+  Bitmap early;
+  ASSERT_TRUE(CaptureRect(kGameWindow, {0, 0, 6, 2}, early));
+  EXPECT_EQ(early.GetSize(), (Size{7, 3}));
+  EXPECT_EQ(early.GetPixel(6, 2), 0u);
+
+  platform.screen = Numbered(60, 60);
+  platform.screen.FillRect({0, 0, 59, 59}, Rgb(200, 100, 50));
+  platform.windows[kGameWindow] = {0, 0, 20, 10};
+  SnapshotWindow(kGameWindow, WindowSnapshot);
+  Bitmap leaving;
+  ASSERT_TRUE(CaptureRect(kGameWindow, {-2, -1, 22, 12}, leaving));
+  EXPECT_EQ(leaving.GetSize(), (Size{25, 14}));
+  EXPECT_EQ(leaving.GetPixel(0, 0), 0u);
+  EXPECT_EQ(leaving.GetPixel(2, 1), Rgb(200, 100, 50));    // snapshot (0, 0)
+  EXPECT_EQ(leaving.GetPixel(22, 11), Rgb(200, 100, 50));  // snapshot (20, 10)
+  EXPECT_EQ(leaving.GetPixel(23, 12), 0u);
+}
+
+TEST_F(CaptureTest, SnapshotOfAnUnknownWindowIsEmpty) {
+  platform.screen = Numbered(30, 30);
+  platform.windows[kGameWindow] = {0, 0, 10, 10};
+  SnapshotWindow(kGameWindow, WindowSnapshot);
+  ASSERT_FALSE(WindowSnapshot.Empty());
+  SnapshotWindow(7, WindowSnapshot);
+  EXPECT_TRUE(WindowSnapshot.Empty());
+}
+
+}  // namespace
+}  // namespace qm

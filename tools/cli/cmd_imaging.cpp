@@ -1,0 +1,241 @@
+// The picture subcommands of quillmere-cli: fingerprint, find, regions. Pictures are BMP files.
+#include "cli/cmd_imaging.h"
+
+#include <charconv>
+#include <climits>
+#include <cstdio>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "imaging/bmp_io.h"
+#include "imaging/colour.h"
+#include "imaging/search.h"
+
+namespace qm::cli {
+
+namespace {
+
+constexpr const char* kFingerprintUsage =
+    "usage: quillmere-cli fingerprint FILE\n"
+    "\n"
+    "Prints the fingerprint of the BMP picture FILE (the checksum that identifies equal\n"
+    "pictures) as 0x and eight upper-case hex digits.\n";
+
+constexpr const char* kFindUsage =
+    "usage: quillmere-cli find HAYSTACK TEMPLATE [--tolerance T] [--percent P]\n"
+    "\n"
+    "Searches the BMP picture TEMPLATE inside the BMP picture HAYSTACK, rows from the top and\n"
+    "each row from the left, and prints the centre of the first match as 'X Y', or 'none'.\n"
+    "  --tolerance T  per-channel colour tolerance, 0 to 255 (default 5)\n"
+    "  --percent P    allow up to P per cent (0 to 100) of the template's pixels to differ\n";
+
+constexpr const char* kRegionsUsage =
+    "usage: quillmere-cli regions FILE --colour RRGGBB --extent MINW MINH MAXW MAXH\n"
+    "                             [--max-count N] [--eight]\n"
+    "\n"
+    "Lists the connected patches of exactly the colour RRGGBB (hex, red first) in the BMP\n"
+    "picture FILE whose width extent (right - left) lies in MINW..MAXW and whose height\n"
+    "extent (bottom - top) lies in MINH..MAXH, one 'left top right bottom' per line.\n"
+    "  --max-count N  stop once more than N patches were found (default 0: no limit)\n"
+    "  --eight        patches connect diagonally too\n";
+
+int Fail(std::ostream& err, const char* command, const std::string& message) {
+  err << "quillmere-cli " << command << ": " << message << "\n";
+  return 2;
+}
+
+bool WantsHelp(const Args& args) {
+  for (const std::string& a : args) {
+    if (a == "--help" || a == "-h") return true;
+  }
+  return false;
+}
+
+bool IsOption(const std::string& arg) {
+  return arg.size() > 1 && arg[0] == '-';
+}
+
+// A whole decimal number within [low, high]; nothing else (no sign '+', no trailing text).
+bool ParseInt(const std::string& text, int low, int high, int& out) {
+  int value = 0;
+  const char* end = text.data() + text.size();
+  const auto [ptr, ec] = std::from_chars(text.data(), end, value);
+  if (ec != std::errc() || ptr != end || value < low || value > high) return false;
+  out = value;
+  return true;
+}
+
+// Six hex digits, red first, as a COLORREF.
+bool ParseColour(const std::string& text, COLORREF& out) {
+  if (text.size() != 6) return false;
+  unsigned value = 0;
+  const char* end = text.data() + text.size();
+  const auto [ptr, ec] = std::from_chars(text.data(), end, value, 16);
+  if (ec != std::errc() || ptr != end) return false;
+  out = Rgb(static_cast<std::uint8_t>(value >> 16), static_cast<std::uint8_t>(value >> 8),
+            static_cast<std::uint8_t>(value));
+  return true;
+}
+
+// Reads the next argument after option args[i] as a number in [low, high].
+bool TakeInt(const Args& args, std::size_t& i, int low, int high, int& out, std::string& error) {
+  const std::string& option = args[i];
+  if (i + 1 >= args.size()) {
+    error = option + " needs a value";
+    return false;
+  }
+  const std::string& text = args[++i];
+  if (!ParseInt(text, low, high, out)) {
+    error = option + " takes a whole number from " + std::to_string(low) + " to " +
+            std::to_string(high) + ", not '" + text + "'";
+    return false;
+  }
+  return true;
+}
+
+bool LoadPicture(const std::string& path, Bitmap& out, std::string& error) {
+  std::string reason;
+  if (ReadBmpFile(path, out, reason)) return true;
+  error = "cannot read '" + path + "': " + reason;
+  return false;
+}
+
+// Restores the search tolerance when the command ends, however it ends.
+class ToleranceScope {
+ public:
+  explicit ToleranceScope(int tolerance) : saved_(ColorTolerance) { ColorTolerance = tolerance; }
+  ~ToleranceScope() { ColorTolerance = saved_; }
+  ToleranceScope(const ToleranceScope&) = delete;
+  ToleranceScope& operator=(const ToleranceScope&) = delete;
+
+ private:
+  int saved_;
+};
+
+}  // namespace
+
+int RunFingerprint(const Args& args, std::istream&, std::ostream& out, std::ostream& err) {
+  constexpr const char* kName = "fingerprint";
+  if (WantsHelp(args)) {
+    out << kFingerprintUsage;
+    return 0;
+  }
+  std::vector<std::string> files;
+  for (const std::string& a : args) {
+    if (IsOption(a)) return Fail(err, kName, "unknown option '" + a + "' (see --help)");
+    files.push_back(a);
+  }
+  if (files.size() != 1) return Fail(err, kName, "expects one FILE (see --help)");
+  Bitmap picture;
+  std::string error;
+  if (!LoadPicture(files[0], picture, error)) return Fail(err, kName, error);
+  std::uint32_t fingerprint = 0;
+  ImageFingerprint(picture, fingerprint);  // a decoded picture is never empty
+  char text[16];
+  std::snprintf(text, sizeof text, "0x%08X", static_cast<unsigned>(fingerprint));
+  out << text << "\n";
+  return 0;
+}
+
+int RunFind(const Args& args, std::istream&, std::ostream& out, std::ostream& err) {
+  constexpr const char* kName = "find";
+  if (WantsHelp(args)) {
+    out << kFindUsage;
+    return 0;
+  }
+  std::vector<std::string> files;
+  int tolerance = kDefaultColorTolerance;
+  int percent = 0;
+  bool fuzzy = false;
+  std::string error;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    if (a == "--tolerance") {
+      if (!TakeInt(args, i, 0, 255, tolerance, error)) return Fail(err, kName, error);
+    } else if (a == "--percent") {
+      if (!TakeInt(args, i, 0, 100, percent, error)) return Fail(err, kName, error);
+      fuzzy = true;
+    } else if (IsOption(a)) {
+      return Fail(err, kName, "unknown option '" + a + "' (see --help)");
+    } else {
+      files.push_back(a);
+    }
+  }
+  if (files.size() != 2) return Fail(err, kName, "expects HAYSTACK and TEMPLATE (see --help)");
+  Bitmap haystack, templ;
+  if (!LoadPicture(files[0], haystack, error) || !LoadPicture(files[1], templ, error)) {
+    return Fail(err, kName, error);
+  }
+  Point centre;
+  bool found = false;
+  {
+    ToleranceScope scope(tolerance);
+    found = fuzzy ? FindBitmapFuzzy(haystack, templ, centre, percent)
+                  : FindBitmap(haystack, templ, centre);
+  }
+  if (found) {
+    out << centre.x << " " << centre.y << "\n";
+  } else {
+    out << "none\n";
+  }
+  return 0;
+}
+
+int RunRegions(const Args& args, std::istream&, std::ostream& out, std::ostream& err) {
+  constexpr const char* kName = "regions";
+  if (WantsHelp(args)) {
+    out << kRegionsUsage;
+    return 0;
+  }
+  std::vector<std::string> files;
+  bool haveColour = false;
+  bool haveExtent = false;
+  COLORREF colour = 0;
+  int extent[4] = {0, 0, 0, 0};
+  int maxCount = 0;
+  bool eight = false;
+  std::string error;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    if (a == "--colour") {
+      if (i + 1 >= args.size()) return Fail(err, kName, "--colour needs a value");
+      if (!ParseColour(args[++i], colour)) {
+        return Fail(err, kName, "--colour takes six hex digits RRGGBB, not '" + args[i] + "'");
+      }
+      haveColour = true;
+    } else if (a == "--extent") {
+      if (i + 4 >= args.size()) return Fail(err, kName, "--extent needs MINW MINH MAXW MAXH");
+      for (int& value : extent) {
+        if (!ParseInt(args[++i], 0, Bitmap::kMaxSide, value)) {
+          return Fail(err, kName,
+                      "--extent takes whole numbers from 0 to " + std::to_string(Bitmap::kMaxSide) +
+                          ", not '" + args[i] + "'");
+        }
+      }
+      haveExtent = true;
+    } else if (a == "--max-count") {
+      if (!TakeInt(args, i, 0, INT_MAX, maxCount, error)) return Fail(err, kName, error);
+    } else if (a == "--eight") {
+      eight = true;
+    } else if (IsOption(a)) {
+      return Fail(err, kName, "unknown option '" + a + "' (see --help)");
+    } else {
+      files.push_back(a);
+    }
+  }
+  if (files.size() != 1) return Fail(err, kName, "expects one FILE (see --help)");
+  if (!haveColour) return Fail(err, kName, "--colour RRGGBB is required");
+  if (!haveExtent) return Fail(err, kName, "--extent MINW MINH MAXW MAXH is required");
+  Bitmap picture;
+  if (!LoadPicture(files[0], picture, error)) return Fail(err, kName, error);
+  std::vector<Rect> regions;
+  FindColorRegions(picture, colour, extent[0], extent[1], extent[2], extent[3], regions, maxCount,
+                   eight);
+  for (const Rect& r : regions) {
+    out << r.left << " " << r.top << " " << r.right << " " << r.bottom << "\n";
+  }
+  return 0;
+}
+
+}  // namespace qm::cli
