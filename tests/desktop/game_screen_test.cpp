@@ -72,6 +72,17 @@ class Locator : public ::testing::Test {
   bool showHome = false;
 };
 
+// Tests that search the game's own reference pictures; they wait for those to be in the tree.
+class LocatorWithArt : public Locator {
+ protected:
+  void SetUp() override {
+    Locator::SetUp();
+    if (primary.Empty() || secondary.Empty() || home.Empty()) {
+      GTEST_SKIP() << "the reference pictures 157, 259 and 988 are not in resources/bitmaps";
+    }
+  }
+};
+
 TEST(ClickRegions, LaidOutFromTheOrigin) {
   GameScreen screen;
   EXPECT_EQ(screen.GetOrigin(), (Point{0, 0}));
@@ -87,7 +98,7 @@ TEST(ClickRegions, LaidOutFromTheOrigin) {
   EXPECT_EQ(screen.clickRegions[147], (Rect{589 - 449, 128 + 484, 589 - 409, 128 + 514}));
 }
 
-TEST_F(Locator, PrimaryAnchorFoundOnceEverySixCalls) {
+TEST_F(LocatorWithArt, PrimaryAnchorFoundOnceEverySixCalls) {
   anchor = &primary;
   anchorAt = {900, 120};
   MakeGame("Chrome_WidgetWin_1", {20, 10, 1220, 810});
@@ -102,7 +113,7 @@ TEST_F(Locator, PrimaryAnchorFoundOnceEverySixCalls) {
   EXPECT_EQ(sweepStep, 7);
 }
 
-TEST_F(Locator, SecondaryAnchorIsTheOriginItself) {
+TEST_F(LocatorWithArt, SecondaryAnchorIsTheOriginItself) {
   anchor = &secondary;
   anchorAt = {600, 100};
   MakeGame("MozillaWindowClass", {0, 0, 1000, 700});
@@ -111,7 +122,7 @@ TEST_F(Locator, SecondaryAnchorIsTheOriginItself) {
   EXPECT_EQ(screenKind, kScreenSecondaryAnchor);
 }
 
-TEST_F(Locator, UnlockedStepsOtherThanTwoNeverLocate) {
+TEST_F(LocatorWithArt, UnlockedStepsOtherThanTwoNeverLocate) {
   MakeGame("Chrome_WidgetWin_1", {0, 0, 1000, 700});
   EXPECT_EQ(CallsUntilLocated(2), 0);  // nothing to find yet: steps 1 and 2 fail
   anchor = &primary;
@@ -119,7 +130,7 @@ TEST_F(Locator, UnlockedStepsOtherThanTwoNeverLocate) {
   EXPECT_EQ(CallsUntilLocated(), 6);  // steps 3 to 6 and 1 pass, step 2 finds it
 }
 
-TEST_F(Locator, LockFollowsSmallMovesOnly) {
+TEST_F(LocatorWithArt, LockFollowsSmallMovesOnly) {
   struct Case {
     Point to;
     bool found;
@@ -146,7 +157,7 @@ TEST_F(Locator, LockFollowsSmallMovesOnly) {
   }
 }
 
-TEST_F(Locator, HeldButtonChangesNothing) {
+TEST_F(LocatorWithArt, HeldButtonChangesNothing) {
   anchor = &primary;
   anchorAt = {900, 120};
   MakeGame("Chrome_WidgetWin_1", {0, 0, 1000, 700});
@@ -163,7 +174,7 @@ TEST_F(Locator, HeldButtonChangesNothing) {
   EXPECT_EQ(screen.GetOrigin(), (Point{589, 128}));
 }
 
-TEST_F(Locator, ResizeLosesTheLockMoveKeepsIt) {
+TEST_F(LocatorWithArt, ResizeLosesTheLockMoveKeepsIt) {
   anchor = &primary;
   anchorAt = {900, 120};
   const WindowId game = MakeGame("Chrome_WidgetWin_1", {0, 0, 1000, 700});
@@ -221,7 +232,7 @@ TEST_F(Locator, ZoomResetOnlyForBrowsers) {
   EXPECT_TRUE(KeyRecords().empty());
 }
 
-TEST_F(Locator, PageAreaResizedTo848By600ThroughTheHomeIcon) {
+TEST_F(LocatorWithArt, PageAreaResizedTo848By600ThroughTheHomeIcon) {
   // The page keeps the home icon 30 pixels in from the window's right edge at every size, as a
   // browser lays its page out at once; the page child only reports the page area's size.
   showHome = true;
@@ -264,7 +275,7 @@ TEST_F(Locator, PageAreaResizedTo848By600ThroughTheHomeIcon) {
   EXPECT_NEAR(homeIconPos.y, 200, 2);
 }
 
-TEST_F(Locator, GameWindowGoneClearsTheOrigin) {
+TEST_F(LocatorWithArt, GameWindowGoneClearsTheOrigin) {
   anchor = &primary;
   anchorAt = {900, 120};
   const WindowId game = MakeGame("Chrome_WidgetWin_1", {0, 0, 1000, 700});

@@ -36,6 +36,9 @@ class ScreenState : public ::testing::Test {
   void SetUp() override {
     SetCurrentPlatform(&sim);
     ResetAll();
+    if (LoadResourceBitmap(157).Empty() || LoadResourceBitmap(259).Empty()) {
+      GTEST_SKIP() << "the game's reference pictures are not in resources/bitmaps";
+    }
     game = sim.CreateSimWindow(WindowSpec("Chrome_WidgetWin_1", "Game", {50, 30, 1050, 730},
                                           [this](WindowId, Frame& frame) { Paint(frame); }));
   }
