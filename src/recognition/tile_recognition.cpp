@@ -69,19 +69,26 @@ int SampleAllowance() {
   return static_cast<int>(static_cast<float>(allowance));
 }
 
-// Patches of one colour in the search region: filtered to that colour on black, then the
-// connected patches of the given extents (relative to the region).
-std::vector<Rect> AreaSearch(WindowId window, Rect region, COLORREF colour, int tolerance,
+// Patches of one colour in the captured search region: filtered to that colour on black,
+// then the connected patches of the given extents (relative to the region).
+std::vector<Rect> AreaSearch(const Bitmap& capture, COLORREF colour, int tolerance,
                              int minWidth, int maxWidth, int minHeight, int maxHeight,
                              bool eightNeighbours) {
   std::vector<Rect> areas;
-  Bitmap capture;
-  if (!CaptureRect(window, region, capture)) return areas;
   Bitmap filtered;
   if (!FilterColor(capture, colour, kBlack, filtered, tolerance)) return areas;
   FindColorRegions(filtered, colour, minWidth, minHeight, maxWidth, maxHeight, areas, kMaxAreas,
                    eightNeighbours);
   return areas;
+}
+
+// The bounds of a frame colour in the captured frame region, in window coordinates.
+bool FrameBounds(const Bitmap& capture, Rect where, COLORREF colour, int tolerance, Rect& out) {
+  Rect bounds;
+  if (!FindColorBounds(capture, colour, tolerance, bounds, 0)) return false;
+  out = {bounds.left + where.left, bounds.top + where.top, bounds.right + where.left,
+         bounds.bottom + where.top};
+  return true;
 }
 
 bool AnyContains(const std::vector<Rect>& areas, Point p, int leftReach) {
@@ -162,24 +169,28 @@ std::string GameScreen::ReadTiles() {
   candidateCells.clear();
   myTileCell = -1;
 
-  // The game frames a selected tile, grey or red depending on the theme.
+  // The game frames a selected tile, grey or red depending on the theme. Each search region
+  // is cut from the snapshot once and read for both of its colours.
   const Rect frameRegion{originX - 510, originY + 17, originX + 202, originY + 451};
+  Bitmap frameCapture;
+  CaptureRect(gameWindow, frameRegion, frameCapture);
   Rect frame;
   bool frameAccepted = false;
   Rect bounds;
-  if (FindColorBoundsInWindow(gameWindow, kFrameGrey, frameRegion, 0, bounds, 0) &&
-      AcceptedFrame(bounds)) {
+  if (FrameBounds(frameCapture, frameRegion, kFrameGrey, 0, bounds) && AcceptedFrame(bounds)) {
     frame = bounds;
     frameAccepted = true;
-  } else if (FindColorBoundsInWindow(gameWindow, kFrameRed, frameRegion, 4, bounds, 0) &&
+  } else if (FrameBounds(frameCapture, frameRegion, kFrameRed, 4, bounds) &&
              AcceptedFrame(bounds)) {
     frame = bounds;
     frameAccepted = true;
   }
+  frameCapture.Reset();
 
+  Bitmap regionCapture;
+  CaptureRect(gameWindow, region, regionCapture);
   std::vector<Rect> faces;
-  for (const Rect& area :
-       AreaSearch(gameWindow, region, kTileFace, 25, 36, 44, 43, 51, true)) {
+  for (const Rect& area : AreaSearch(regionCapture, kTileFace, 25, 36, 44, 43, 51, true)) {
     bool duplicate = false;
     for (const Rect& kept : faces) {
       if (CentreDistance(kept, area) <= 10) {
@@ -191,7 +202,8 @@ std::string GameScreen::ReadTiles() {
   }
 
   const std::vector<Rect> edges =
-      AreaSearch(gameWindow, region, kSpecialEdge, 12, 0, 4, 39, 47, false);
+      AreaSearch(regionCapture, kSpecialEdge, 12, 0, 4, 39, 47, false);
+  regionCapture.Reset();
   for (const Rect& area : edges) {
     bool known = false;
     for (const Rect& kept : specialAreas) {
