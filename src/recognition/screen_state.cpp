@@ -139,7 +139,8 @@ BoardState GameScreen::ReadScreenState() {
       }
     }
 
-    if (fixed(147, {{272}, 55, 20}, regions[147]) >= 0) winFlag = true;  // in place
+    inPlace(147, {{272}, 55, 20});
+    if (state[147] == kPresent) winFlag = true;
     tracked(120, {{227, 228, 229, 231, 233, 232, 190, 191, 209, 210}, 5, 0});
 
     // The play-again button: its label in the end-of-game dialog, or an orange bar with dark
