@@ -3,10 +3,14 @@
 
 #include <ostream>
 
+#include "cli/cmd_practice.h"
+
 namespace qm::cli {
 
 const std::vector<Command>& Commands() {
   static const std::vector<Command> table = {
+      {"practice-shot", "picture and truth of the practice game's window on a chosen screen",
+       RunPracticeShot},
   };
   return table;
 }
