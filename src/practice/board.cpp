@@ -204,14 +204,12 @@ void ShuffleVector(std::vector<T>& v, std::mt19937& rng) {
 // order of placing clears the board. Slots are filled from the far side of a random focus
 // cell so that the free cells stay one compact area. False when it ran into a dead end.
 bool PlacePairs(const std::vector<int>& slots, const std::vector<std::pair<Tile, Tile>>& pairs,
-                std::mt19937& rng, Cells& out) {
+                std::mt19937& rng, Cells& out, std::vector<std::pair<int, int>>& placed) {
+  placed.clear();
   Cells cells;  // all empty
-  std::array<bool, kCells> isSlot{};
-  for (int s : slots) isSlot[s] = true;
   const int focus = slots[Uniform(rng, static_cast<int>(slots.size()))];
   const int fr = focus / kColumns;
   const int fc = focus % kColumns;
-  std::vector<int> order = slots;
   std::vector<int> weight(kCells, 0);
   for (int s : slots) {
     const int dr = s / kColumns - fr;
@@ -221,13 +219,13 @@ bool PlacePairs(const std::vector<int>& slots, const std::vector<std::pair<Tile,
   for (const auto& pair : pairs) {
     // Free slots, farthest from the focus first.
     std::vector<int> free;
-    for (int s : order)
+    for (int s : slots)
       if (cells[s].Empty()) free.push_back(s);
     std::stable_sort(free.begin(), free.end(), [&](int a, int b) { return weight[a] > weight[b]; });
-    bool placed = false;
     const std::size_t tries = std::min<std::size_t>(free.size(), 8);
     const std::size_t first = free.size() > 1 ? static_cast<std::size_t>(Uniform(rng, 2)) : 0;
-    for (std::size_t i = 0; i < tries && !placed; ++i) {
+    bool done = false;
+    for (std::size_t i = 0; i < tries && !done; ++i) {
       const int a = free[(first + i) % tries];
       std::array<bool, kCells> reached;
       Reach(
@@ -240,11 +238,11 @@ bool PlacePairs(const std::vector<int>& slots, const std::vector<std::pair<Tile,
       const int b = partners[pick];
       cells[a] = pair.first;
       cells[b] = pair.second;
-      placed = true;
+      placed.emplace_back(a, b);
+      done = true;
     }
-    if (!placed) return false;
+    if (!done) return false;
   }
-  (void)isSlot;
   out = cells;
   return true;
 }
@@ -264,18 +262,24 @@ Cells PlaceAnyhow(const std::vector<int>& slots, const std::vector<std::pair<Til
 }
 
 Cells PlaceSolvable(const std::vector<int>& slots, std::vector<std::pair<Tile, Tile>> pairs,
-                    std::mt19937& rng) {
+                    std::mt19937& rng, std::vector<std::pair<int, int>>* clearOrder) {
+  std::vector<std::pair<int, int>> placed;
   for (int attempt = 0; attempt < 200; ++attempt) {
     ShuffleVector(pairs, rng);
     Cells cells;
-    if (PlacePairs(slots, pairs, rng, cells)) return cells;
+    if (PlacePairs(slots, pairs, rng, cells, placed)) {
+      // The last pair placed is the first that can go.
+      if (clearOrder) clearOrder->assign(placed.rbegin(), placed.rend());
+      return cells;
+    }
   }
+  if (clearOrder) clearOrder->clear();
   return PlaceAnyhow(slots, pairs, rng);
 }
 
 }  // namespace
 
-Cells Deal(const Layout& layout, std::mt19937& rng) {
+Cells Deal(const Layout& layout, std::mt19937& rng, std::vector<std::pair<int, int>>* clearOrder) {
   std::vector<int> slots;
   for (int r = 0; r < kRows; ++r)
     for (int c = 0; c < kColumns; ++c)
@@ -299,7 +303,7 @@ Cells Deal(const Layout& layout, std::mt19937& rng) {
     const std::int8_t kind = static_cast<std::int8_t>(special[k]);
     pairs.emplace_back(Tile{kind, true, 0}, Tile{kind, true, 1});
   }
-  return PlaceSolvable(slots, std::move(pairs), rng);
+  return PlaceSolvable(slots, std::move(pairs), rng, clearOrder);
 }
 
 Cells Shuffle(const Cells& cells, std::mt19937& rng) {
@@ -326,7 +330,7 @@ Cells Shuffle(const Cells& cells, std::mt19937& rng) {
   for (std::size_t i = 0; i < tiles.size(); ++i) {
     if (!used[i]) pairs.emplace_back(tiles[i], Tile{});  // cannot happen with paired removal
   }
-  return PlaceSolvable(slots, std::move(pairs), rng);
+  return PlaceSolvable(slots, std::move(pairs), rng, nullptr);
 }
 
 }  // namespace qm::practice

@@ -47,10 +47,12 @@ bool CanJoin(const Cells& cells, int a, int b, int maxTurns);
 bool HasMove(const Cells& cells, int maxTurns);
 int CountTiles(const Cells& cells);
 
-// Deals a game on layout: ordinaryKinds designs four times each and specialKinds designs once
-// as a pair. Built backwards from the empty board so that it can always be cleared with two
-// turns. Kinds are drawn from the generator.
-Cells Deal(const Layout& layout, std::mt19937& rng);
+// Deals a game on layout: ordinary designs four times each and special designs as one pair
+// each (KindsForTileCount). Built backwards from the empty board so that it can be cleared
+// with two turns; clearOrder receives the pairs in an order that clears it (left empty in the
+// unlikely case that no such deal was found and the tiles were placed at random).
+Cells Deal(const Layout& layout, std::mt19937& rng,
+           std::vector<std::pair<int, int>>* clearOrder = nullptr);
 // Re-deals the remaining tiles on the cells they occupy, solvable again when possible.
 Cells Shuffle(const Cells& cells, std::mt19937& rng);
 // Number of special pairs and ordinary kinds dealt for a layout of n tiles.

@@ -64,6 +64,7 @@ PracticeGame::PracticeGame(const GameOptions& options)
 
 void PracticeGame::SetSchedule(std::vector<ScheduledEvent> events) {
   schedule_ = std::move(events);
+  fired_.assign(schedule_.size(), false);
   scheduleFixed_ = true;
   pending_.clear();
   // Events of the game under way that are already due show now (e.g. at 0 pairs).
@@ -106,8 +107,11 @@ void PracticeGame::StartGame(int game, std::uint32_t nowMs) {
   if (!scheduleFixed_) DrawRandomEvents(game);
   pending_.clear();
   dialog_ = Dialog::kNone;
-  for (const ScheduledEvent& e : schedule_) {
-    if (e.game == game && e.kind == EventKind::kLobby) {
+  fired_.resize(schedule_.size(), false);
+  for (std::size_t i = 0; i < schedule_.size(); ++i) {
+    const ScheduledEvent& e = schedule_[i];
+    if (!fired_[i] && e.game == game && e.kind == EventKind::kLobby) {
+      fired_[i] = true;
       lobbyVariant_ = std::clamp(e.variant, 0, kLobbyVariants - 1);
       screen_ = Screen::kLobby;
       return;
@@ -142,9 +146,13 @@ void PracticeGame::BeginBoard(std::uint32_t nowMs) {
 }
 
 void PracticeGame::FireEvents(std::uint32_t nowMs) {
-  for (const ScheduledEvent& e : schedule_) {
-    if (e.game == game_ && e.kind != EventKind::kLobby && e.afterPairs == pairsRemoved_)
+  fired_.resize(schedule_.size(), false);
+  for (std::size_t i = 0; i < schedule_.size(); ++i) {
+    const ScheduledEvent& e = schedule_[i];
+    if (!fired_[i] && e.game == game_ && e.kind != EventKind::kLobby && e.afterPairs <= pairsRemoved_) {
+      fired_[i] = true;
       pending_.push_back(e);
+    }
   }
   if (!pending_.empty() && screen_ == Screen::kBoard && dialog_ == Dialog::kNone) {
     const ScheduledEvent e = pending_.front();

@@ -150,6 +150,7 @@ class PracticeGame {
   std::mt19937 rng_;
   std::vector<ScheduledEvent> schedule_;
   bool scheduleFixed_ = false;
+  std::vector<bool> fired_;              // per schedule entry: shown already
   std::vector<ScheduledEvent> pending_;  // triggered, waiting for the screen to be free
 
   Screen screen_ = Screen::kBoard;

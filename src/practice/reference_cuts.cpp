@@ -214,12 +214,18 @@ void ApplyCutSetup(PracticeGame& game, const CutSetup& setup, std::uint32_t nowM
   }
 }
 
-Bitmap CutReference(const ReferenceCut& cut) {
+GameOptions CutGameOptions(const CutSetup& setup) {
   GameOptions options;
   options.seed = kCutSeed;
   options.layout = 0;
   options.randomEvents = false;
-  PracticeGame game(options);
+  options.endForm = setup.form == EndForm::kLabel ? 0 : 1;
+  options.scoreFontSet = 0;
+  return options;
+}
+
+Bitmap CutReference(const ReferenceCut& cut) {
+  PracticeGame game(CutGameOptions(cut.setup));
   ApplyCutSetup(game, cut.setup, kCutClockMs);
   Bitmap page;
   RenderPage(game, kCutClockMs, page);

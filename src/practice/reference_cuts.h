@@ -30,7 +30,9 @@ struct ReferenceCut {
 
 // Every reference picture, in id order.
 const std::vector<ReferenceCut>& ReferenceCuts();
-// Brings a fresh game into the setup's state; the pointer rests on the setup's button when
+// Options of the game a setup starts from (the end-of-game form is fixed when a game starts).
+GameOptions CutGameOptions(const CutSetup& setup);
+// Brings a fresh game made with CutGameOptions into the setup's state; the pointer rests on the setup's button when
 // hover is set, elsewhere otherwise.
 void ApplyCutSetup(PracticeGame& game, const CutSetup& setup, std::uint32_t nowMs);
 // Seed and clock the generator renders with (the pieces do not depend on them, but fixed values

@@ -23,7 +23,7 @@ constexpr COLORREF kPlayAgainTeal = Rgb(0x1C, 0x7C, 0x8C);
 constexpr COLORREF kBarButtonFace = Rgb(0xFF, 0xF0, 0xB0);
 constexpr COLORREF kBarYellow = Rgb(0xFF, 0xD8, 0x20);
 constexpr COLORREF kBarOrange = Rgb(0xFF, 0xA0, 0x10);
-constexpr COLORREF kWinGreen = Rgb(0x14, 0x46, 0x28);
+constexpr COLORREF kWinGreen = Rgb(0x10, 0x60, 0x30);
 constexpr COLORREF kWinRing = Rgb(0xD8, 0xF0, 0xD0);
 
 COLORREF Lighter(COLORREF c) { return MixColour(c, Rgb(0xFF, 0xFF, 0xFF), 1, 4); }
@@ -182,7 +182,7 @@ void DrawEndOfGame(const PracticeGame& game, Bitmap& page) {
     const Rect plaque = AtBoard(kWinPlaqueRel);
     FillRoundRect(page, plaque, 3, kWinGreen);
     const Point c = CentreOf(plaque);
-    FillRing(page, c.x, c.y, 3, 6, kWinRing);
+    FillRing(page, c.x, c.y, 3, 7, kWinRing);
   }
 }
 
