@@ -1,10 +1,10 @@
 // The practice game's rules, screens and event schedule.
 #include "practice/game.h"
 
-#include "practice/digit_fonts.h"
-
 #include <algorithm>
 #include <cstdlib>
+
+#include "practice/digit_fonts.h"
 
 namespace qm::practice {
 

@@ -125,8 +125,8 @@ constexpr Rect CellClickRel(int cell) {
 // (tile faces within 25, special edges within 12, the frames exactly or within 4).
 constexpr COLORREF kTileFaceColour = Rgb(0xEA, 0xE8, 0xCF);
 constexpr COLORREF kSpecialEdgeColour = Rgb(0xC1, 0xB0, 0xBA);
-constexpr COLORREF kSelectionGrey = Rgb(0x56, 0x57, 0x57);  // ordinary tile selected
-constexpr COLORREF kSelectionRed = Rgb(0xC2, 0x01, 0x25);   // special tile selected
+constexpr COLORREF kSelectionRed = Rgb(0xC2, 0x01, 0x25);   // ordinary tile selected
+constexpr COLORREF kSelectionGrey = Rgb(0x56, 0x57, 0x57);  // special tile selected
 constexpr COLORREF kTileSideColour = Rgb(0xB4, 0xA6, 0x84);
 constexpr COLORREF kFeltColour = Rgb(0x1D, 0x57, 0x44);
 

@@ -149,6 +149,11 @@ void DrawEndOfGame(const PracticeGame& game, Bitmap& page) {
                   "GAMES " + std::to_string(game.GamesFinished()) + "   WON " +
                       std::to_string(game.GamesWon()),
                   info);
+  const std::uint32_t seconds = game.ElapsedMs(0) / 1000;
+  const std::string clock = std::to_string(seconds / 60) + ":" + (seconds % 60 < 10 ? "0" : "") +
+                            std::to_string(seconds % 60);
+  DrawTextCentred(page, titleX, panel.top + 86,
+                  "PAIRS " + std::to_string(game.PairsRemoved()) + "   TIME " + clock, info);
   if (game.GetEndForm() == EndForm::kBar) {
     // The score in white on black, the play-again button as a bar with a marker below.
     DrawText(page, AtBoard(kScoreBoxRel).left, AtBoard(kScoreBoxRel).top - 11, "FINAL SCORE",

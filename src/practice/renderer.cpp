@@ -82,7 +82,7 @@ void DrawBoard(const PracticeGame& game, std::uint32_t nowMs, Bitmap& page) {
   if (sel >= 0 && !cells[sel].Empty()) {
     const Point p = CellSample(sel);
     FrameRect(page, Offset(kSelectionFrameRel, p.x, p.y), kSelectionFrameWidth,
-              cells[sel].special ? kSelectionRed : kSelectionGrey);
+              cells[sel].special ? kSelectionGrey : kSelectionRed);
   }
   // A removed pair: its path, then a puff growing where the tiles were.
   for (const RemovalEffect& e : game.Effects()) {

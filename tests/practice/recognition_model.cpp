@@ -257,6 +257,37 @@ const Bitmap& Reference(int id) {
   return it->second;
 }
 
+bool FindSelection(const Bitmap& window, int X, int Y, std::vector<int>& candidates) {
+  const Rect area{X - 510, Y + 17, X + 202, Y + 451};
+  const Bitmap cap = Capture(window, area);
+  const std::pair<COLORREF, int> looks[] = {{Rgb(0x56, 0x57, 0x57), 0}, {Rgb(0xC2, 0x01, 0x25), 4}};
+  for (const auto& [colour, tol] : looks) {
+    Rect f{1 << 20, 1 << 20, -1, -1};
+    for (int y = 0; y < cap.Height(); ++y)
+      for (int x = 0; x < cap.Width(); ++x)
+        if (Near(cap.GetPixel(x, y), colour, tol)) {
+          f.left = std::min(f.left, x);
+          f.top = std::min(f.top, y);
+          f.right = std::max(f.right, x);
+          f.bottom = std::max(f.bottom, y);
+        }
+    if (f.right < 0) continue;
+    const int w = f.right - f.left, h = f.bottom - f.top;
+    if (w < 31 || w > 59 || h > 64) continue;
+    const double fx = area.left + f.left + (f.right - f.left) / 2.0;
+    const double fy = area.top + f.top + (f.bottom - f.top) / 2.0;
+    candidates.clear();
+    for (int i = 0; i < 120; ++i) {
+      const int r = i / 15, c = i % 15;
+      const double ax = X - 486 + 47 * c - c / 3;
+      const double ay = Y + 47 + 52 * r + (r < 2 ? 0 : r < 7 ? 1 : 2) - 3;
+      if (std::hypot(ax - fx, ay - fy) < 40.0) candidates.push_back(i);
+    }
+    return true;
+  }
+  return false;
+}
+
 std::string ReadCells(const Bitmap& window, int X, int Y) {
   const Rect R{X - 517, Y + 14, X + 210, Y + 459};
   const Bitmap cap = Capture(window, R);

@@ -25,6 +25,11 @@ int CountNear(const Bitmap& window, Rect region, COLORREF colour, int tolerance)
 // The reference picture with that id, cut from the practice game (empty when unknown).
 const Bitmap& Reference(int id);
 
+// The selection frame as tile recognition finds it: bounds of the grey frame colour (exact),
+// else of the red one (within 4), in the board picture's rectangle, accepted when 31 to 59
+// wide and at most 64 high (extents). Fills the cells whose sample centre lies within 40.
+bool FindSelection(const Bitmap& window, int x, int y, std::vector<int>& candidates);
+
 // Tile recognition at origin (x, y): the 120 cell characters.
 std::string ReadCells(const Bitmap& window, int x, int y);
 

@@ -138,6 +138,33 @@ TEST(PracticeRecognition, EveryScreenReadsAsItsTruth) {
   }
 }
 
+TEST(PracticeRecognition, SelectionFrameNamesTheSelectedCellOnly) {
+  for (bool special : {false, true}) {
+    SCOPED_TRACE(special ? "special" : "ordinary");
+    BrowserWindow window(Options(15));
+    Bitmap picture;
+    window.Render(0, picture);
+    const Point origin = window.PageToWindow({kBoardOriginX, kBoardOriginY});
+    std::vector<int> candidates;
+    EXPECT_FALSE(testing::FindSelection(picture, origin.x, origin.y, candidates));
+    for (int cell : {0, 16, 67, 119}) {
+      PracticeGame& g = window.Game();
+      if (g.GetCells()[cell].special != special) {
+        // Use the nearest cell of the wanted type instead.
+        for (int c = 0; c < kCells; ++c)
+          if (g.GetCells()[(cell + c) % kCells].special == special) {
+            cell = (cell + c) % kCells;
+            break;
+          }
+      }
+      g.SelectCell(cell);
+      window.Render(0, picture);
+      ASSERT_TRUE(testing::FindSelection(picture, origin.x, origin.y, candidates)) << cell;
+      EXPECT_EQ(candidates, std::vector<int>{cell});
+    }
+  }
+}
+
 TEST(PracticeRecognition, SolverFirstButtonLeadsBackToABoardFromEveryPointOfItsRegion) {
   const Point home = RememberedHomeIcon();
   for (const ScreenCase& sc : Screens()) {
