@@ -2,6 +2,7 @@
 #include "practice/renderer.h"
 
 #include <algorithm>
+#include <cctype>
 #include <string>
 
 #include "practice/digit_fonts.h"
@@ -181,13 +182,24 @@ void DrawEmblem(Bitmap& bmp, int cx, int cy, bool dark) {
 }
 
 void DrawHomeIcon(Bitmap& bmp, int cx, int cy, bool disabled) {
+  const COLORREF ground = Rgb(0x22, 0x2B, 0x33);
   FillRoundRect(bmp, {cx - kHomeIconHalf, cy - kHomeIconHalf, cx + kHomeIconHalf, cy + kHomeIconHalf},
-                5, Rgb(0x22, 0x2B, 0x33));
+                5, ground);
   const COLORREF house = disabled ? Rgb(0x3E, 0x48, 0x52) : Rgb(0xFF, 0xFF, 0xFF);
-  FillTriangle(bmp, {cx, cy - 9}, {cx - 9, cy - 1}, {cx + 9, cy - 1}, house);  // roof
-  FillRect(bmp, {cx - 6, cy - 1, cx + 6, cy + 8}, house);                      // walls
-  FillRect(bmp, {cx + 3, cy - 8, cx + 5, cy - 4}, house);                      // chimney
-  FillRect(bmp, {cx - 2, cy + 3, cx + 2, cy + 8}, Rgb(0x22, 0x2B, 0x33));      // door
+  FillTriangle(bmp, {cx, cy - 10}, {cx - 10, cy - 1}, {cx + 10, cy - 1}, house);  // roof
+  FillRect(bmp, {cx + 4, cy - 9, cx + 6, cy - 4}, house);                          // chimney
+  FillRect(bmp, {cx - 7, cy, cx + 7, cy + 9}, house);                              // walls
+  // Courses of the roof and the walls, windows and a door: enough horizontal detail that the
+  // picture only matches where it is.
+  FillRect(bmp, {cx - 6, cy - 4, cx + 6, cy - 4}, ground);
+  FillRect(bmp, {cx - 7, cy + 2, cx + 7, cy + 2}, ground);
+  FillRect(bmp, {cx - 7, cy + 6, cx + 7, cy + 6}, ground);
+  FillRect(bmp, {cx - 5, cy + 3, cx - 3, cy + 5}, ground);
+  FillRect(bmp, {cx + 3, cy + 3, cx + 5, cy + 5}, ground);
+  FillRect(bmp, {cx - 1, cy + 3, cx + 1, cy + 9}, ground);
+  FillRect(bmp, {cx, cy - 8, cx, cy - 1}, ground);  // roof ridge and timber posts
+  FillRect(bmp, {cx - 4, cy, cx - 4, cy + 9}, ground);
+  FillRect(bmp, {cx + 4, cy, cx + 4, cy + 9}, ground);
 }
 
 void DrawButton(Bitmap& bmp, Rect r, COLORREF colour, int radius) {

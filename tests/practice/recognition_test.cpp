@@ -22,10 +22,18 @@ namespace {
 
 using testing::Located;
 
-// The home icon as an earlier board picture showed it (the pause screen hides it).
+// The home icon where the locator found it on an earlier board picture (the pause screen
+// hides it); it must be found at its centre, since the pause screen is placed from there.
 Point RememberedHomeIcon() {
   BrowserWindow w(GameOptions{});
-  return w.PageToWindow({kHomeIconX, kHomeIconY});
+  Bitmap picture;
+  w.Render(0, picture);
+  Point found;
+  const bool seen = testing::FindTemplateIn(picture, {w.Width() - 60, 70, w.Width(), 375},
+                                            testing::Reference(988), 45, 15, found);
+  EXPECT_TRUE(seen);
+  EXPECT_EQ(found, w.PageToWindow({kHomeIconX, kHomeIconY}));
+  return found;
 }
 
 struct ScreenCase {

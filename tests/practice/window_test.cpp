@@ -5,6 +5,7 @@
 
 #include "play_helpers.h"
 #include "practice/browser_window.h"
+#include "recognition_model.h"
 
 namespace qm::practice {
 namespace {
@@ -67,6 +68,14 @@ TEST(PracticeWindow, ResizingMovesTheHomeIconWithThePageEdge) {
   w.SetSize(1000, 700);
   EXPECT_EQ(w.PageWidth(), 998);
   EXPECT_EQ(w.Game().HomeIconCentre().x, 998 - kHomeIconFromRight);
+  // Before the page area has its standard size, the locator's strip along the window's right
+  // edge still finds the icon.
+  Bitmap picture;
+  w.Render(0, picture);
+  Point found;
+  ASSERT_TRUE(testing::FindTemplateIn(picture, {w.Width() - 60, 70, w.Width(), 375},
+                                      testing::Reference(988), 45, 15, found));
+  EXPECT_EQ(found, w.PageToWindow(w.Game().HomeIconCentre()));
   w.SetSize(kWindowWidth, kWindowHeight);
   EXPECT_EQ(w.Game().HomeIconCentre().x, kHomeIconX);
 }
