@@ -34,8 +34,12 @@ BrowserWindow::BrowserWindow(const GameOptions& options, int startZoom)
   UpdateViewport();
 }
 
-int BrowserWindow::PageWidth() const { return std::max(1, width_ - 2 * kWindowBorder); }
-int BrowserWindow::PageHeight() const { return std::max(1, height_ - kPageTop - kWindowBorder); }
+int BrowserWindow::PageWidth() const {
+  return std::max(1, width_ - 2 * kWindowBorder);
+}
+int BrowserWindow::PageHeight() const {
+  return std::max(1, height_ - kPageTop - kWindowBorder);
+}
 
 void BrowserWindow::SetSize(int width, int height) {
   width_ = std::max(2 * kWindowBorder + 1, width);
@@ -113,14 +117,16 @@ void BrowserWindow::MouseMove(int x, int y, std::uint32_t nowMs) {
 void BrowserWindow::DrawChrome(Bitmap& out) const {
   FillRect(out, {0, 0, width_ - 1, height_ - 1}, kFrame);
   const int right = width_ - 1 - kWindowBorder;
-  FillRect(out, {kWindowBorder, kWindowBorder, right, kWindowBorder + kTabStripHeight - 1}, kTabStrip);
+  FillRect(out, {kWindowBorder, kWindowBorder, right, kWindowBorder + kTabStripHeight - 1},
+           kTabStrip);
   // One tab with the game's title.
   const int tabTop = kWindowBorder + 6;
   const int tabBottom = kWindowBorder + kTabStripHeight - 1;
   FillRoundRect(out, {10, tabTop, std::min(260, right - 120), tabBottom + 4}, 6, kToolbar);
   FillCircle(out, 24, tabTop + 14, 6, Rgb(0xE8, 0xB8, 0x3C));
   FillCircle(out, 24, tabTop + 14, 4, Rgb(0x2C, 0x4C, 0xA0));
-  DrawText(out, 36, tabTop + 11, "QUILLMERE MAHJONG - PRACTICE", TextStyle{kChromeText, 1, 1, false, 1});
+  DrawText(out, 36, tabTop + 11, "QUILLMERE MAHJONG - PRACTICE",
+           TextStyle{kChromeText, 1, 1, false, 1});
   // Window buttons: minimise, maximise, close.
   const int by = kWindowBorder + 16;
   FillRect(out, {right - 95, by, right - 86, by}, kChromeIcon);
@@ -137,7 +143,8 @@ void BrowserWindow::DrawChrome(Bitmap& out) const {
   FillTriangle(out, {52, ty}, {46, ty - 5}, {46, ty + 5}, Rgb(0x6E, 0x72, 0x78));
   FillRing(out, 76, ty, 4, 6, kChromeIcon);
   FillRoundRect(out, {96, tTop + 7, std::max(97, right - 50), kPageTop - 8}, 12, kTabStrip);
-  DrawText(out, 114, ty - 3, "QUILLMERE.EXAMPLE/PLAY/PRACTICE", TextStyle{kChromeText, 1, 1, false, 1});
+  DrawText(out, 114, ty - 3, "QUILLMERE.EXAMPLE/PLAY/PRACTICE",
+           TextStyle{kChromeText, 1, 1, false, 1});
   if (zoom_ != 100) {
     const std::string z = std::to_string(zoom_) + "%";
     DrawText(out, std::max(100, right - 100), ty - 3, z, TextStyle{kChromeText, 1, 1, false, 1});

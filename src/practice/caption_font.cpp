@@ -74,7 +74,9 @@ const Glyph* FindGlyph(char ch) {
   return nullptr;
 }
 
-int Advance(const TextStyle& s) { return kGlyphW * s.scaleX + (s.bold ? 1 : 0) + s.spacing; }
+int Advance(const TextStyle& s) {
+  return kGlyphW * s.scaleX + (s.bold ? 1 : 0) + s.spacing;
+}
 
 }  // namespace
 
@@ -83,7 +85,9 @@ int TextWidth(std::string_view text, const TextStyle& style) {
   return static_cast<int>(text.size()) * Advance(style) - style.spacing;
 }
 
-int TextHeight(const TextStyle& style) { return kGlyphH * style.scaleY; }
+int TextHeight(const TextStyle& style) {
+  return kGlyphH * style.scaleY;
+}
 
 void DrawText(Bitmap& bmp, int x, int y, std::string_view text, const TextStyle& style) {
   int penX = x;

@@ -33,8 +33,7 @@ int DigitLineHeight(int font, int set);
 // Width of value drawn in the font (ink of every digit plus one blank column between digits).
 int NumberWidth(int font, int set, std::uint32_t value);
 // Draws value with its top-left ink column at x and the line's top at y.
-void DrawNumber(Bitmap& bmp, int x, int y, std::uint32_t value, int font, int set,
-                COLORREF colour);
+void DrawNumber(Bitmap& bmp, int x, int y, std::uint32_t value, int font, int set, COLORREF colour);
 
 // The glyph table: blocks of (font id, threshold, 0, reference glyphs, 2000) for fonts 2001,
 // 2003 and the empty 2002. A reference glyph is the run-length code of the digit as the reader

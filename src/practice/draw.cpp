@@ -26,7 +26,9 @@ COLORREF ScaleColour(COLORREF c, int num, int den) {
   return Rgb(s(RedOf(c)), s(GreenOf(c)), s(BlueOf(c)));
 }
 
-void FillRect(Bitmap& bmp, Rect r, COLORREF colour) { bmp.FillRect(r, colour); }
+void FillRect(Bitmap& bmp, Rect r, COLORREF colour) {
+  bmp.FillRect(r, colour);
+}
 
 void FrameRect(Bitmap& bmp, Rect r, int thickness, COLORREF colour) {
   for (int i = 0; i < thickness; ++i) {

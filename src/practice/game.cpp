@@ -10,8 +10,12 @@ namespace qm::practice {
 
 namespace {
 
-constexpr Rect Abs(Rect rel) { return Offset(rel, kBoardOriginX, kBoardOriginY); }
-constexpr Rect Lobby(Rect rel) { return Offset(rel, kLobbyOriginX, kLobbyOriginY); }
+constexpr Rect Abs(Rect rel) {
+  return Offset(rel, kBoardOriginX, kBoardOriginY);
+}
+constexpr Rect Lobby(Rect rel) {
+  return Offset(rel, kLobbyOriginX, kLobbyOriginY);
+}
 
 // One generator per game and purpose, so that a game's board depends on the seed and the
 // game's number only, not on how earlier games were played.
@@ -24,7 +28,9 @@ std::uint32_t MixSeed(std::uint32_t seed, int game, std::uint32_t purpose) {
   return h;
 }
 
-int Draw(std::mt19937& rng, int n) { return static_cast<int>(rng() % static_cast<std::uint32_t>(n)); }
+int Draw(std::mt19937& rng, int n) {
+  return static_cast<int>(rng() % static_cast<std::uint32_t>(n));
+}
 
 }  // namespace
 
@@ -34,17 +40,23 @@ Rect OkButtonRect(int variant) {
 
 Rect LobbyButtonRect(int variant) {
   switch (variant) {
-    case 0: return Lobby(kLobby133Rel);
-    case 1: return Lobby(kLobby134Rel);
-    case 2: return Lobby(kLobby135Rel);
-    case 3: return Lobby(kLobby137Rel);
-    case 4: return Lobby(kLobby141Rel);
-    default: return {-1, -1, -2, -2};
+    case 0:
+      return Lobby(kLobby133Rel);
+    case 1:
+      return Lobby(kLobby134Rel);
+    case 2:
+      return Lobby(kLobby135Rel);
+    case 3:
+      return Lobby(kLobby137Rel);
+    case 4:
+      return Lobby(kLobby141Rel);
+    default:
+      return {-1, -1, -2, -2};
   }
 }
 
 Point PauseLabelCentre(int variant) {
-  const Point rel = variant == 0 ? kContinueLabelRel
+  const Point rel = variant == 0   ? kContinueLabelRel
                     : variant == 1 ? kContinueGameLabelRel
                                    : kBackToGameLabelRel;
   return {kHomeIconX + rel.x, kHomeIconY + rel.y};
@@ -99,7 +111,8 @@ void PracticeGame::DrawRandomEvents(int game) {
     const int variant = kind == EventKind::kOkDialog ? Draw(r, kOkVariants) : 0;
     schedule_.push_back({game, 1 + Draw(r, 24), kind, variant});
   }
-  if (Draw(r, 6) == 0) schedule_.push_back({game, 4 + Draw(r, 24), EventKind::kPause, Draw(r, kPauseVariants)});
+  if (Draw(r, 6) == 0)
+    schedule_.push_back({game, 4 + Draw(r, 24), EventKind::kPause, Draw(r, kPauseVariants)});
 }
 
 void PracticeGame::StartGame(int game, std::uint32_t nowMs) {
@@ -125,9 +138,9 @@ void PracticeGame::BeginBoard(std::uint32_t nowMs) {
   layout_ = options_.layout >= 0 ? options_.layout % LayoutCount() : Draw(r, LayoutCount());
   endForm_ = options_.endForm == 0   ? EndForm::kLabel
              : options_.endForm == 1 ? EndForm::kBar
-             : (Draw(r, 2) == 0 ? EndForm::kLabel : EndForm::kBar);
-  scoreFontSet_ = options_.scoreFontSet >= 0 ? options_.scoreFontSet % kScoreFontSets
-                                             : Draw(r, kScoreFontSets);
+                                     : (Draw(r, 2) == 0 ? EndForm::kLabel : EndForm::kBar);
+  scoreFontSet_ =
+      options_.scoreFontSet >= 0 ? options_.scoreFontSet % kScoreFontSets : Draw(r, kScoreFontSets);
   rng_.seed(MixSeed(options_.seed, game_, 4));
   cells_ = Deal(GetLayout(layout_), rng_);
   selected_ = -1;
@@ -149,7 +162,8 @@ void PracticeGame::FireEvents(std::uint32_t nowMs) {
   fired_.resize(schedule_.size(), false);
   for (std::size_t i = 0; i < schedule_.size(); ++i) {
     const ScheduledEvent& e = schedule_[i];
-    if (!fired_[i] && e.game == game_ && e.kind != EventKind::kLobby && e.afterPairs <= pairsRemoved_) {
+    if (!fired_[i] && e.game == game_ && e.kind != EventKind::kLobby &&
+        e.afterPairs <= pairsRemoved_) {
       fired_[i] = true;
       pending_.push_back(e);
     }
@@ -168,10 +182,22 @@ void PracticeGame::Show(const ScheduledEvent& e, std::uint32_t nowMs) {
       dialog_ = Dialog::kOk;
       dialogVariant_ = std::clamp(e.variant, 0, kOkVariants - 1);
       break;
-    case EventKind::kTwoButtonDialog: dialog_ = Dialog::kTwoButton; dialogVariant_ = 0; break;
-    case EventKind::kCollectDialog: dialog_ = Dialog::kCollect; dialogVariant_ = 0; break;
-    case EventKind::kCancelDialog: dialog_ = Dialog::kCancel; dialogVariant_ = 0; break;
-    case EventKind::kStripedDialog: dialog_ = Dialog::kStriped; dialogVariant_ = 0; break;
+    case EventKind::kTwoButtonDialog:
+      dialog_ = Dialog::kTwoButton;
+      dialogVariant_ = 0;
+      break;
+    case EventKind::kCollectDialog:
+      dialog_ = Dialog::kCollect;
+      dialogVariant_ = 0;
+      break;
+    case EventKind::kCancelDialog:
+      dialog_ = Dialog::kCancel;
+      dialogVariant_ = 0;
+      break;
+    case EventKind::kStripedDialog:
+      dialog_ = Dialog::kStriped;
+      dialogVariant_ = 0;
+      break;
     case EventKind::kPause:
       dialog_ = Dialog::kNone;
       pauseVariant_ = std::clamp(e.variant, 0, kPauseVariants - 1);
@@ -226,10 +252,12 @@ void PracticeGame::Click(int x, int y, std::uint32_t nowMs) {
   ClickRecord record{nowMs, x, y, screen_, dialog_, "none"};
   std::string& target = record.target;
   // Finished effects are dropped on input, so the list never grows.
-  std::erase_if(effects_, [&](const RemovalEffect& e) { return nowMs - e.startMs >= kRemoveAnimationMs; });
+  std::erase_if(effects_,
+                [&](const RemovalEffect& e) { return nowMs - e.startMs >= kRemoveAnimationMs; });
 
   const Point home = HomeIconCentre();
-  const bool onHome = std::abs(x - home.x) <= kHomeIconHalf && std::abs(y - home.y) <= kHomeIconHalf;
+  const bool onHome =
+      std::abs(x - home.x) <= kHomeIconHalf && std::abs(y - home.y) <= kHomeIconHalf;
 
   switch (screen_) {
     case Screen::kLobby: {
@@ -252,8 +280,8 @@ void PracticeGame::Click(int x, int y, std::uint32_t nowMs) {
       }
       break;
     case Screen::kEnd: {
-      const Rect button = endForm_ == EndForm::kLabel ? Abs(kPlayAgainLabelButtonRel)
-                                                      : Abs(kPlayAgainBarButtonRel);
+      const Rect button =
+          endForm_ == EndForm::kLabel ? Abs(kPlayAgainLabelButtonRel) : Abs(kPlayAgainBarButtonRel);
       if (button.Contains(x, y)) {
         target = "play again";
         moves_.push_back({nowMs, game_, MoveType::kPlayAgain, -1, -1, 0});
@@ -296,7 +324,8 @@ void PracticeGame::Click(int x, int y, std::uint32_t nowMs) {
             close = Abs(kStripedButtonRel).Contains(x, y);
             if (close) target = "button 139";
             break;
-          case Dialog::kNone: break;
+          case Dialog::kNone:
+            break;
         }
         if (close) {
           CloseDialog();

@@ -15,8 +15,15 @@ namespace qm::practice {
 
 enum class Screen { kBoard, kLobby, kPause, kEnd };
 enum class Dialog { kNone, kOk, kTwoButton, kCollect, kCancel, kStriped };
-enum class EventKind { kOkDialog, kTwoButtonDialog, kCollectDialog, kCancelDialog,
-                       kStripedDialog, kPause, kLobby };
+enum class EventKind {
+  kOkDialog,
+  kTwoButtonDialog,
+  kCollectDialog,
+  kCancelDialog,
+  kStripedDialog,
+  kPause,
+  kLobby
+};
 enum class EndForm { kLabel, kBar };
 
 // Variants: OK dialog 0 large label, 1 small label; pause 0 "CONTINUE" (131), 1 "CONTINUE
@@ -37,11 +44,11 @@ struct ScheduledEvent {
 
 struct GameOptions {
   std::uint32_t seed = 1;
-  int layout = -1;        // fixed layout index, or -1 to draw each game's layout
-  int shuffleUses = 2;    // power-up 128 per game
-  int pathUses = 2;       // power-up 129 per game
-  int endForm = -1;       // 0 label form, 1 bar form, -1 drawn per game
-  int scoreFontSet = -1;  // set of font 2001 for the end score, -1 drawn per game
+  int layout = -1;           // fixed layout index, or -1 to draw each game's layout
+  int shuffleUses = 2;       // power-up 128 per game
+  int pathUses = 2;          // power-up 129 per game
+  int endForm = -1;          // 0 label form, 1 bar form, -1 drawn per game
+  int scoreFontSet = -1;     // set of font 2001 for the end score, -1 drawn per game
   bool randomEvents = true;  // draw events from the seed until SetSchedule replaces them
 };
 
@@ -98,7 +105,9 @@ class PracticeGame {
   // Activates the extended-path power-up's effect without spending a use.
   void ShowExtendedPaths(bool on) { extendedActive_ = on; }
   // Selects a cell as a first click would (no record).
-  void SelectCell(int cell) { selected_ = (cell >= 0 && cell < kCells && !cells_[cell].Empty()) ? cell : -1; }
+  void SelectCell(int cell) {
+    selected_ = (cell >= 0 && cell < kCells && !cells_[cell].Empty()) ? cell : -1;
+  }
 
   // State for the renderer, the truth and tests.
   Screen GetScreen() const { return screen_; }

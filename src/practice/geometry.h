@@ -24,7 +24,9 @@ namespace qm::practice {
 constexpr Rect Offset(Rect rel, int originX, int originY) {
   return {rel.left + originX, rel.top + originY, rel.right + originX, rel.bottom + originY};
 }
-constexpr Point CentreOf(Rect r) { return {(r.left + r.right) / 2, (r.top + r.bottom) / 2}; }
+constexpr Point CentreOf(Rect r) {
+  return {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+}
 
 // ---------------------------------------------------------------------------------------------
 // Page and browser window. Read by the window model (chrome, page child, zoom) and by the
@@ -35,7 +37,7 @@ constexpr int kPageHeight = 600;
 constexpr int kWindowBorder = 1;
 constexpr int kTabStripHeight = 34;
 constexpr int kToolbarHeight = 40;
-constexpr int kPageLeft = kWindowBorder;                                     // window x of page x 0
+constexpr int kPageLeft = kWindowBorder;                                    // window x of page x 0
 constexpr int kPageTop = kWindowBorder + kTabStripHeight + kToolbarHeight;  // window y of page y 0
 // Window size that gives the 848 x 600 page area.
 constexpr int kWindowWidth = kPageWidth + 2 * kWindowBorder;
@@ -67,8 +69,8 @@ constexpr int kLobbyEmblemDarkDen = 20;
 // its centre.
 constexpr int kHomeIconFromRight = 22;  // centre x = page width - 22
 constexpr int kHomeIconY = 60;
-constexpr int kHomeIconHalf = 13;  // the icon's plate is 27 x 27
-constexpr Rect kHomeIconPieceRel = {-11, -11, 11, 11};  // 23 x 23
+constexpr int kHomeIconHalf = 13;                            // the icon's plate is 27 x 27
+constexpr Rect kHomeIconPieceRel = {-11, -11, 11, 11};       // 23 x 23
 constexpr int kHomeIconX = kPageWidth - kHomeIconFromRight;  // 826 at the standard width
 
 // ---------------------------------------------------------------------------------------------
@@ -83,8 +85,12 @@ constexpr int kRows = 8;
 constexpr int kColumns = 15;
 constexpr int kCells = kRows * kColumns;
 
-constexpr int SampleDx(int column) { return -486 + 47 * column - column / 3; }
-constexpr int SampleDy(int row) { return 47 + 52 * row + (row < 2 ? 0 : row < 7 ? 1 : 2); }
+constexpr int SampleDx(int column) {
+  return -486 + 47 * column - column / 3;
+}
+constexpr int SampleDy(int row) {
+  return 47 + 52 * row + (row < 2 ? 0 : row < 7 ? 1 : 2);
+}
 constexpr Point CellSample(int cell) {
   return {kBoardOriginX + SampleDx(cell % kColumns), kBoardOriginY + SampleDy(cell / kColumns)};
 }
@@ -93,9 +99,9 @@ constexpr Point CellSample(int cell) {
 constexpr Rect kTileFaceRel = {-20, -26, 20, 20};      // 41 x 47, extents 40 x 46
 constexpr Rect kTileSideRightRel = {21, -23, 23, 23};  // the tile's thickness, bottom right
 constexpr Rect kTileSideBottomRel = {-17, 21, 23, 23};
-constexpr Rect kTileBoundsRel = {-20, -26, 23, 23};    // everything a tile paints
-constexpr Rect kSampleRel = {-12, -15, 12, 9};         // recognition's 25 x 25 sample
-constexpr Rect kLargeSampleRel = {-23, -27, 21, 24};   // 45 x 52 capture of a special tile
+constexpr Rect kTileBoundsRel = {-20, -26, 23, 23};   // everything a tile paints
+constexpr Rect kSampleRel = {-12, -15, 12, 9};        // recognition's 25 x 25 sample
+constexpr Rect kLargeSampleRel = {-23, -27, 21, 24};  // 45 x 52 capture of a special tile
 // Special (zembra) tiles: body instead of a face, the edge strip at its right. The strip's
 // centre minus 21 in x is the sample point again, so recognition's relocation of special
 // cells lands on the same point.
@@ -116,8 +122,8 @@ constexpr Rect kBoardPictureRel = {-510, 17, 202, 451};
 
 // Click regions of the cells (the locator's table): 10 x 10 squares on a 47 x 52 grid.
 constexpr Rect CellClickRel(int cell) {
-  return {-491 + 47 * (cell % kColumns), 42 + 52 * (cell / kColumns),
-          -481 + 47 * (cell % kColumns), 52 + 52 * (cell / kColumns)};
+  return {-491 + 47 * (cell % kColumns), 42 + 52 * (cell / kColumns), -481 + 47 * (cell % kColumns),
+          52 + 52 * (cell / kColumns)};
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -185,8 +191,8 @@ constexpr Rect kScoreRegionRel = {-442, 39, -330, 60};
 constexpr Rect kScoreBoxRel = {-450, 31, -322, 68};  // black box around it
 constexpr Rect kFallbackScoreRegionRel = {-410, -15, -323, 8};
 constexpr Rect kHeaderScoreBoxRel = {-413, -18, -320, 11};  // grey box around it
-constexpr int kScoreDigitsDx = -438;  // first digit column of the white score
-constexpr int kScoreDigitsDy = 43;    // top row of the white score (13 or 14 rows)
+constexpr int kScoreDigitsDx = -438;                        // first digit column of the white score
+constexpr int kScoreDigitsDy = 43;  // top row of the white score (13 or 14 rows)
 constexpr int kHeaderDigitsDx = -405;
 constexpr int kHeaderDigitsDy = -11;  // 14 rows
 constexpr COLORREF kScoreTextColour = Rgb(0xFF, 0xFF, 0xFF);
@@ -230,9 +236,9 @@ constexpr Rect kLobby141Rel = {155, 275, 281, 330};
 // continue-game label.
 constexpr Rect kPause131SearchRel = {-553, 290, -235, 511};
 constexpr Rect kPause132SearchRel = {-609, -60, -183, 183};
-constexpr Point kContinueLabelRel = {-394, 400};      // centre of the "CONTINUE" label
-constexpr Point kContinueGameLabelRel = {-376, 90};   // centre of "CONTINUE GAME"
-constexpr Point kBackToGameLabelRel = {-396, 90};     // centre of "BACK TO GAME"
+constexpr Point kContinueLabelRel = {-394, 400};     // centre of the "CONTINUE" label
+constexpr Point kContinueGameLabelRel = {-376, 90};  // centre of "CONTINUE GAME"
+constexpr Point kBackToGameLabelRel = {-396, 90};    // centre of "BACK TO GAME"
 
 // ---------------------------------------------------------------------------------------------
 // Digit fonts. Font 2001 (white on black, four sets of ten digits) draws the end-of-game score;

@@ -9,7 +9,9 @@ namespace qm::practice {
 
 namespace {
 
-constexpr Rect AtBoard(Rect rel) { return Offset(rel, kBoardOriginX, kBoardOriginY); }
+constexpr Rect AtBoard(Rect rel) {
+  return Offset(rel, kBoardOriginX, kBoardOriginY);
+}
 
 // A w x h piece whose search centre (left + w / 2, top + h / 2) is c.
 constexpr Rect Centred(Point c, int w, int h) {
@@ -47,22 +49,29 @@ Rect HoverButton(const CutSetup& s) {
   switch (s.screen) {
     case CutScreen::kDialog:
       switch (s.dialog) {
-        case EventKind::kOkDialog: return OkButtonRect(s.variant);
+        case EventKind::kOkDialog:
+          return OkButtonRect(s.variant);
         case EventKind::kTwoButtonDialog:
           return AtBoard(s.variant == 1 ? kButton124Rel : kButton123Rel);
-        case EventKind::kCollectDialog: return AtBoard(kButton126Rel);
-        case EventKind::kCancelDialog: return AtBoard(kWoodenButtonRel);
-        case EventKind::kStripedDialog: return AtBoard(kStripedButtonRel);
-        default: return {};
+        case EventKind::kCollectDialog:
+          return AtBoard(kButton126Rel);
+        case EventKind::kCancelDialog:
+          return AtBoard(kWoodenButtonRel);
+        case EventKind::kStripedDialog:
+          return AtBoard(kStripedButtonRel);
+        default:
+          return {};
       }
     case CutScreen::kEnd:
       return AtBoard(s.form == EndForm::kLabel ? kPlayAgainLabelButtonRel : kPlayAgainBarButtonRel);
     case CutScreen::kLobby:
       return s.variant == 5 ? Offset(kLobby136Rel, kLobbyOriginX, kLobbyOriginY)
                             : LobbyButtonRect(s.variant);
-    case CutScreen::kPause: return PauseButtonRect(s.variant);
+    case CutScreen::kPause:
+      return PauseButtonRect(s.variant);
     case CutScreen::kBoard:
-    case CutScreen::kExtendedPaths: return AtBoard(kNewGameRel);
+    case CutScreen::kExtendedPaths:
+      return AtBoard(kNewGameRel);
   }
   return {};
 }
@@ -148,7 +157,8 @@ std::vector<ReferenceCut> BuildCuts() {
   const Rect bar = AtBoard(kPlayAgainBarRel);
   add(996, EndSetup(EndForm::kBar, false, false), bar);
   add(997, EndSetup(EndForm::kBar, false, true), {bar.left, bar.top, bar.right - 1, bar.bottom});
-  add(998, EndSetup(EndForm::kBar, false, false), {bar.left, bar.top + 1, bar.right, bar.bottom - 1});
+  add(998, EndSetup(EndForm::kBar, false, false),
+      {bar.left, bar.top + 1, bar.right, bar.bottom - 1});
 
   // Lobby: a band through each green button's caption, the square icons, the play-again bar.
   auto caption = [](int variant) { return CentreOf(LobbyButtonRect(variant)); };

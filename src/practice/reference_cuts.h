@@ -32,8 +32,8 @@ struct ReferenceCut {
 const std::vector<ReferenceCut>& ReferenceCuts();
 // Options of the game a setup starts from (the end-of-game form is fixed when a game starts).
 GameOptions CutGameOptions(const CutSetup& setup);
-// Brings a fresh game made with CutGameOptions into the setup's state; the pointer rests on the setup's button when
-// hover is set, elsewhere otherwise.
+// Brings a fresh game made with CutGameOptions into the setup's state; the pointer rests on the
+// setup's button when hover is set, elsewhere otherwise.
 void ApplyCutSetup(PracticeGame& game, const CutSetup& setup, std::uint32_t nowMs);
 // Seed and clock the generator renders with (the pieces do not depend on them, but fixed values
 // keep regeneration byte for byte).

@@ -26,13 +26,16 @@ constexpr COLORREF kBarOrange = Rgb(0xFF, 0xA0, 0x10);
 constexpr COLORREF kWinGreen = Rgb(0x10, 0x60, 0x30);
 constexpr COLORREF kWinRing = Rgb(0xD8, 0xF0, 0xD0);
 
-COLORREF Lighter(COLORREF c) { return MixColour(c, Rgb(0xFF, 0xFF, 0xFF), 1, 4); }
+COLORREF Lighter(COLORREF c) {
+  return MixColour(c, Rgb(0xFF, 0xFF, 0xFF), 1, 4);
+}
 
 void DrawPanel(Bitmap& page, Rect r, std::string_view title) {
   FillRoundRect(page, r, 6, kPanelBorder);
   FillRoundRect(page, {r.left + 2, r.top + 2, r.right - 2, r.bottom - 2}, 5, kPanelColour);
   FillRect(page, {r.left + 2, r.top + 4, r.right - 2, r.top + 22}, kPanelBorder);
-  DrawTextCentred(page, (r.left + r.right) / 2, r.top + 13, title, TextStyle{kWhite, 1, 1, true, 2});
+  DrawTextCentred(page, (r.left + r.right) / 2, r.top + 13, title,
+                  TextStyle{kWhite, 1, 1, true, 2});
 }
 
 void DrawMessage(Bitmap& page, Rect panel, int dy, std::string_view text) {
@@ -145,10 +148,10 @@ void DrawEndOfGame(const PracticeGame& game, Bitmap& page) {
   const int titleX = (panel.left + panel.right) / 2 + 60;
   DrawTextCentred(page, titleX, panel.top + 38, game.Won() ? "BOARD CLEARED!" : "NO MORE MOVES",
                   title);
-  DrawTextCentred(page, titleX, panel.top + 70,
-                  "GAMES " + std::to_string(game.GamesFinished()) + "   WON " +
-                      std::to_string(game.GamesWon()),
-                  info);
+  DrawTextCentred(
+      page, titleX, panel.top + 70,
+      "GAMES " + std::to_string(game.GamesFinished()) + "   WON " + std::to_string(game.GamesWon()),
+      info);
   const std::uint32_t seconds = game.ElapsedMs(0) / 1000;
   const std::string clock = std::to_string(seconds / 60) + ":" + (seconds % 60 < 10 ? "0" : "") +
                             std::to_string(seconds % 60);

@@ -10,8 +10,12 @@
 
 namespace qm::practice {
 
-constexpr Rect AtBoard(Rect rel) { return Offset(rel, kBoardOriginX, kBoardOriginY); }
-constexpr Rect AtLobby(Rect rel) { return Offset(rel, kLobbyOriginX, kLobbyOriginY); }
+constexpr Rect AtBoard(Rect rel) {
+  return Offset(rel, kBoardOriginX, kBoardOriginY);
+}
+constexpr Rect AtLobby(Rect rel) {
+  return Offset(rel, kLobbyOriginX, kLobbyOriginY);
+}
 
 // Palette shared by the screens.
 constexpr COLORREF kWhite = Rgb(0xFF, 0xFF, 0xFF);

@@ -14,7 +14,9 @@ constexpr COLORREF kLobbyBottom = Rgb(0x06, 0x20, 0x1A);
 constexpr COLORREF kPauseBack = Rgb(0x10, 0x1C, 0x40);
 constexpr COLORREF kPauseBlue = Rgb(0x1E, 0x5A, 0xC8);
 
-COLORREF Lighter(COLORREF c) { return MixColour(c, Rgb(0xFF, 0xFF, 0xFF), 1, 4); }
+COLORREF Lighter(COLORREF c) {
+  return MixColour(c, Rgb(0xFF, 0xFF, 0xFF), 1, 4);
+}
 
 struct LobbyButtonLook {
   COLORREF colour;
@@ -51,8 +53,8 @@ void DrawSquareIcon(Bitmap& page, Rect r, COLORREF colour, bool star) {
 // Page rectangles of the square icons of the lobby's buttons 135 and 137.
 Rect LobbyIconRect(int variant) {
   const Rect b = LobbyButtonRect(variant);
-  if (variant == 2) return {b.left + 6, b.top + 2, b.left + 43, b.top + 45};   // 38 x 44
-  if (variant == 3) return {b.left + 6, b.top + 3, b.left + 44, b.top + 52};   // 39 x 50
+  if (variant == 2) return {b.left + 6, b.top + 2, b.left + 43, b.top + 45};  // 38 x 44
+  if (variant == 3) return {b.left + 6, b.top + 3, b.left + 44, b.top + 52};  // 39 x 50
   return {b.left, b.top, b.left - 1, b.top - 1};
 }
 
@@ -69,7 +71,8 @@ void DrawLobby(const PracticeGame& game, Bitmap& page) {
   }
   DrawText(page, 60, 330, "MATCH TWO EQUAL TILES JOINED BY A PATH",
            TextStyle{Rgb(0xC8, 0xE6, 0xD8), 1, 1, false, 1});
-  DrawText(page, 60, 344, "WITH AT MOST TWO TURNS.", TextStyle{Rgb(0xC8, 0xE6, 0xD8), 1, 1, false, 1});
+  DrawText(page, 60, 344, "WITH AT MOST TWO TURNS.",
+           TextStyle{Rgb(0xC8, 0xE6, 0xD8), 1, 1, false, 1});
   DrawText(page, 470, 250, "WELCOME BACK!", TextStyle{kWhite, 2, 2, true, 2});
   DrawText(page, 470, 275, "CHOOSE HOW TO PLAY", TextStyle{Rgb(0xC8, 0xE6, 0xD8), 1, 1, false, 1});
 
@@ -82,15 +85,18 @@ void DrawLobby(const PracticeGame& game, Bitmap& page) {
     DrawButton(page, r, colour, 8);
     if (variant == 2 || variant == 3) {
       const Rect icon = LobbyIconRect(variant);
-      DrawSquareIcon(page, icon, hover ? Lighter(ScaleColour(look.colour, 4, 5))
-                                       : ScaleColour(look.colour, 4, 5), variant == 3);
+      DrawSquareIcon(
+          page, icon,
+          hover ? Lighter(ScaleColour(look.colour, 4, 5)) : ScaleColour(look.colour, 4, 5),
+          variant == 3);
       DrawCaption(page, {icon.right + 1, r.top, r.right, r.bottom}, look.caption, look.style);
     } else {
       DrawCaption(page, r, look.caption, look.style);
     }
   }
   const Rect bar = AtLobby(kLobby136Rel);
-  DrawButton(page, bar, Hovered(game, bar) ? Lighter(kPlayAgainLook.colour) : kPlayAgainLook.colour, 8);
+  DrawButton(page, bar, Hovered(game, bar) ? Lighter(kPlayAgainLook.colour) : kPlayAgainLook.colour,
+             8);
   DrawCaption(page, bar, kPlayAgainLook.caption, kPlayAgainLook.style);
 }
 

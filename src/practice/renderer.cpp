@@ -183,12 +183,13 @@ void DrawEmblem(Bitmap& bmp, int cx, int cy, bool dark) {
 
 void DrawHomeIcon(Bitmap& bmp, int cx, int cy, bool disabled) {
   const COLORREF ground = Rgb(0x22, 0x2B, 0x33);
-  FillRoundRect(bmp, {cx - kHomeIconHalf, cy - kHomeIconHalf, cx + kHomeIconHalf, cy + kHomeIconHalf},
-                5, ground);
+  FillRoundRect(bmp,
+                {cx - kHomeIconHalf, cy - kHomeIconHalf, cx + kHomeIconHalf, cy + kHomeIconHalf}, 5,
+                ground);
   const COLORREF house = disabled ? Rgb(0x3E, 0x48, 0x52) : Rgb(0xFF, 0xFF, 0xFF);
   FillTriangle(bmp, {cx, cy - 10}, {cx - 10, cy - 1}, {cx + 10, cy - 1}, house);  // roof
-  FillRect(bmp, {cx + 4, cy - 9, cx + 6, cy - 4}, house);                          // chimney
-  FillRect(bmp, {cx - 7, cy, cx + 7, cy + 9}, house);                              // walls
+  FillRect(bmp, {cx + 4, cy - 9, cx + 6, cy - 4}, house);                         // chimney
+  FillRect(bmp, {cx - 7, cy, cx + 7, cy + 9}, house);                             // walls
   // Courses of the roof and the walls, windows and a door: enough horizontal detail that the
   // picture only matches where it is.
   FillRect(bmp, {cx - 6, cy - 4, cx + 6, cy - 4}, ground);

@@ -26,14 +26,22 @@ bool ShapeInk(int shape, int x, int y) {
   const int ax = std::abs(x);
   const int ay = std::abs(y);
   switch (shape) {
-    case 0: return x * x + y * y <= 121;                                  // disc
-    case 1: return x * x + y * y > 36 && x * x + y * y <= 144;            // ring
-    case 2: return ax <= 11 && (ay <= 2 || (ay >= 7 && ay <= 11));        // three bars
-    case 3: return ay <= 11 && (ax <= 2 || (ax >= 7 && ax <= 11));        // three columns
-    case 4: return y <= 11 && 2 * ax <= y + 12;                           // triangle
-    case 5: return (std::abs(x - y) <= 3 || std::abs(x + y) <= 3) && ax <= 11 && ay <= 11;
-    case 6: return ax >= 3 && ax <= 11 && ay >= 3 && ay <= 11;            // four squares
-    default: return false;
+    case 0:
+      return x * x + y * y <= 121;  // disc
+    case 1:
+      return x * x + y * y > 36 && x * x + y * y <= 144;  // ring
+    case 2:
+      return ax <= 11 && (ay <= 2 || (ay >= 7 && ay <= 11));  // three bars
+    case 3:
+      return ay <= 11 && (ax <= 2 || (ax >= 7 && ax <= 11));  // three columns
+    case 4:
+      return y <= 11 && 2 * ax <= y + 12;  // triangle
+    case 5:
+      return (std::abs(x - y) <= 3 || std::abs(x + y) <= 3) && ax <= 11 && ay <= 11;
+    case 6:
+      return ax >= 3 && ax <= 11 && ay >= 3 && ay <= 11;  // four squares
+    default:
+      return false;
   }
 }
 
@@ -63,12 +71,12 @@ const std::vector<bool>& Silhouette() {
   static const std::vector<bool> mask = [] {
     Bitmap m = Bitmap::Black(kLargeW, kLargeH);
     const COLORREF on = Rgb(255, 255, 255);
-    FillEllipse(m, 20, 28, 13, 8, on);                 // body
-    ThickLine(m, {28, 25}, {34, 13}, 7, on);           // neck
-    FillEllipse(m, 36, 12, 6, 4, on);                  // head
-    FillTriangle(m, {32, 8}, {34, 2}, {36, 8}, on);    // ear
+    FillEllipse(m, 20, 28, 13, 8, on);                                  // body
+    ThickLine(m, {28, 25}, {34, 13}, 7, on);                            // neck
+    FillEllipse(m, 36, 12, 6, 4, on);                                   // head
+    FillTriangle(m, {32, 8}, {34, 2}, {36, 8}, on);                     // ear
     for (int x : {10, 15, 24, 29}) m.FillRect({x, 33, x + 2, 44}, on);  // legs
-    ThickLine(m, {8, 26}, {4, 36}, 2, on);             // tail
+    ThickLine(m, {8, 26}, {4, 36}, 2, on);                              // tail
     std::vector<bool> out(kLargeW * kLargeH);
     for (int v = 0; v < kLargeH; ++v)
       for (int u = 0; u < kLargeW; ++u) out[v * kLargeW + u] = m.GetPixel(u, v) != 0;
@@ -79,9 +87,13 @@ const std::vector<bool>& Silhouette() {
 
 }  // namespace
 
-COLORREF OrdinaryInkColour(int design) { return kInk[(design / kShapes) % kInk.size()]; }
+COLORREF OrdinaryInkColour(int design) {
+  return kInk[(design / kShapes) % kInk.size()];
+}
 
-bool OrdinaryInk(int design, int dx, int dy) { return ShapeInk(design % kShapes, dx, dy); }
+bool OrdinaryInk(int design, int dx, int dy) {
+  return ShapeInk(design % kShapes, dx, dy);
+}
 
 COLORREF ZembraColour(int design, int u, int v) {
   const ZembraPalette& pal = kZembra[design % kSpecialDesigns];
@@ -97,10 +109,14 @@ void DrawTile(Bitmap& bmp, Point p, const Tile& tile) {
   FillRect(bmp, Offset(kTileSideRightRel, p.x, p.y), kTileSideColour);
   FillRect(bmp, Offset(kTileSideBottomRel, p.x, p.y), kTileSideColour);
   // A darker line where the thickness meets the felt.
-  FillRect(bmp, {p.x + kTileSideRightRel.right, p.y + kTileSideRightRel.top,
-                 p.x + kTileSideRightRel.right, p.y + kTileSideRightRel.bottom}, kSideDark);
-  FillRect(bmp, {p.x + kTileSideBottomRel.left, p.y + kTileSideBottomRel.bottom,
-                 p.x + kTileSideBottomRel.right, p.y + kTileSideBottomRel.bottom}, kSideDark);
+  FillRect(bmp,
+           {p.x + kTileSideRightRel.right, p.y + kTileSideRightRel.top,
+            p.x + kTileSideRightRel.right, p.y + kTileSideRightRel.bottom},
+           kSideDark);
+  FillRect(bmp,
+           {p.x + kTileSideBottomRel.left, p.y + kTileSideBottomRel.bottom,
+            p.x + kTileSideBottomRel.right, p.y + kTileSideBottomRel.bottom},
+           kSideDark);
   if (!tile.special) {
     const Rect face = Offset(kTileFaceRel, p.x, p.y);
     FillRoundRect(bmp, face, 3, kTileFaceColour);

@@ -37,12 +37,23 @@ ScreenTruth ComputeTruth(const PracticeGame& game, bool fasterRanks) {
       t.screenKind = 1;
       t.origin = {kLobbyOriginX, kLobbyOriginY};
       switch (game.LobbyVariant()) {
-        case 0: mark(133); break;
-        case 1: mark(134); break;
-        case 2: mark(135); break;
-        case 3: mark(137); break;
-        case 4: mark(141); break;
-        default: break;
+        case 0:
+          mark(133);
+          break;
+        case 1:
+          mark(134);
+          break;
+        case 2:
+          mark(135);
+          break;
+        case 3:
+          mark(137);
+          break;
+        case 4:
+          mark(141);
+          break;
+        default:
+          break;
       }
       mark(121);  // the green play-again bar shows on every lobby
       return t;
@@ -61,12 +72,29 @@ ScreenTruth ComputeTruth(const PracticeGame& game, bool fasterRanks) {
       break;
   }
   switch (game.GetDialog()) {
-    case Dialog::kOk: t.screen = "dialog-120"; mark(120); return t;
-    case Dialog::kTwoButton: t.screen = "dialog-123"; mark(123); mark(124); return t;
-    case Dialog::kCollect: t.screen = "dialog-126"; mark(126); return t;
-    case Dialog::kCancel: t.screen = "dialog-127"; mark(127); return t;
-    case Dialog::kStriped: t.screen = "dialog-139"; mark(139); return t;
-    case Dialog::kNone: break;
+    case Dialog::kOk:
+      t.screen = "dialog-120";
+      mark(120);
+      return t;
+    case Dialog::kTwoButton:
+      t.screen = "dialog-123";
+      mark(123);
+      mark(124);
+      return t;
+    case Dialog::kCollect:
+      t.screen = "dialog-126";
+      mark(126);
+      return t;
+    case Dialog::kCancel:
+      t.screen = "dialog-127";
+      mark(127);
+      return t;
+    case Dialog::kStriped:
+      t.screen = "dialog-139";
+      mark(139);
+      return t;
+    case Dialog::kNone:
+      break;
   }
   t.screen = "board";
   const std::string cells = NameCells(game.GetCells());

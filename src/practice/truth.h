@@ -11,10 +11,10 @@ namespace qm::practice {
 constexpr int kStateLength = 150;
 
 struct ScreenTruth {
-  std::string screen;   // "board", "lobby", "pause", "end" or "dialog-NNN"
-  int screenKind = 0;   // 1 lobby, 3 board screens, 8 pause (located by the remembered home icon)
-  Point origin;         // page coordinates of the origin the locator derives
-  std::string state;    // 150 characters
+  std::string screen;  // "board", "lobby", "pause", "end" or "dialog-NNN"
+  int screenKind = 0;  // 1 lobby, 3 board screens, 8 pause (located by the remembered home icon)
+  Point origin;        // page coordinates of the origin the locator derives
+  std::string state;   // 150 characters
 };
 
 // Cell characters as recognition names them: kinds in cell order, ordinary from 'A', special

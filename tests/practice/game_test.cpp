@@ -26,7 +26,9 @@ void ClickCell(PracticeGame& g, int cell, std::uint32_t now) {
   g.Click(p.x, p.y, now);
 }
 
-Point At(Rect rel) { return CentreOf(Offset(rel, kBoardOriginX, kBoardOriginY)); }
+Point At(Rect rel) {
+  return CentreOf(Offset(rel, kBoardOriginX, kBoardOriginY));
+}
 
 // A cell whose tile has a joinable partner, and one that has no partner it can reach.
 void FindCells(const PracticeGame& g, int& a, int& b, int& loner) {

@@ -13,8 +13,8 @@ namespace {
 TEST(PracticeGlyphs, FirstGlyphOfFont2001IsTheSeven) {
   const std::vector<std::int32_t> table = BuildGlyphTable();
   const std::vector<std::int32_t> seven = {
-      2001, 70, 0, 1, 7, 1, 0, 1, 7, 1, 0, 7, 1, 1, 0, 6, 1, 2, 0, 5, 2, 2, 0, 5, 1, 3, 0,
-      5, 1, 3, 0, 4, 1, 4, 0, 4, 1, 4, 0, 4, 1, 4, 0, 3, 1, 5, 0, 3, 1, 5, 0, 3, 1, 5, 0, -7};
+      2001, 70, 0, 1, 7, 1, 0, 1, 7, 1, 0, 7, 1, 1, 0, 6, 1, 2, 0, 5, 2, 2, 0, 5, 1, 3, 0, 5,
+      1,    3,  0, 4, 1, 4, 0, 4, 1, 4, 0, 4, 1, 4, 0, 3, 1, 5, 0, 3, 1, 5, 0, 3, 1, 5, 0, -7};
   ASSERT_GE(table.size(), seven.size());
   EXPECT_EQ(std::vector<std::int32_t>(table.begin(), table.begin() + seven.size()), seven);
 }

@@ -12,7 +12,8 @@ using practice::kRows;
 constexpr int kDx[4] = {-1, 0, 1, 0};  // left, up, right, down
 constexpr int kDy[4] = {0, -1, 0, 1};
 
-bool Walk(const Cells& cells, int origin, int target, int r, int c, int dir, int turns, int maxTurns) {
+bool Walk(const Cells& cells, int origin, int target, int r, int c, int dir, int turns,
+          int maxTurns) {
   const int nr = r + kDy[dir];
   const int nc = c + kDx[dir];
   if (nr < 0 || nr >= kRows || nc < 0 || nc >= kColumns) return false;
@@ -70,18 +71,30 @@ bool ScreenButton(const practice::PracticeGame& game, Point& out) {
       out = PauseLabelCentre(game.PauseVariant());
       return true;
     case Screen::kEnd:
-      out = at(game.GetEndForm() == EndForm::kLabel ? kPlayAgainLabelButtonRel : kPlayAgainBarButtonRel);
+      out = at(game.GetEndForm() == EndForm::kLabel ? kPlayAgainLabelButtonRel
+                                                    : kPlayAgainBarButtonRel);
       return true;
     case Screen::kBoard:
       break;
   }
   switch (game.GetDialog()) {
-    case Dialog::kOk: out = CentreOf(OkButtonRect(game.DialogVariant())); return true;
-    case Dialog::kTwoButton: out = at(kButton123Rel); return true;
-    case Dialog::kCollect: out = at(kButton126Rel); return true;
-    case Dialog::kCancel: out = at(kWoodenButtonRel); return true;
-    case Dialog::kStriped: out = at(kStripedButtonRel); return true;
-    case Dialog::kNone: return false;
+    case Dialog::kOk:
+      out = CentreOf(OkButtonRect(game.DialogVariant()));
+      return true;
+    case Dialog::kTwoButton:
+      out = at(kButton123Rel);
+      return true;
+    case Dialog::kCollect:
+      out = at(kButton126Rel);
+      return true;
+    case Dialog::kCancel:
+      out = at(kWoodenButtonRel);
+      return true;
+    case Dialog::kStriped:
+      out = at(kStripedButtonRel);
+      return true;
+    case Dialog::kNone:
+      return false;
   }
   return false;
 }

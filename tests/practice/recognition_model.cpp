@@ -71,7 +71,8 @@ std::vector<Rect> Regions(const std::vector<bool>& m, int w, int h, int minW, in
         box.right = std::max(box.right, p.x);
         box.top = std::min(box.top, p.y);
         box.bottom = std::max(box.bottom, p.y);
-        static const int d8[8][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}, {1, 1}, {-1, 1}, {1, -1}, {-1, -1}};
+        static const int d8[8][2] = {{1, 0}, {-1, 0}, {0, 1},  {0, -1},
+                                     {1, 1}, {-1, 1}, {1, -1}, {-1, -1}};
         for (int k = 0; k < (eight ? 8 : 4); ++k) {
           const int nx = p.x + d8[k][0];
           const int ny = p.y + d8[k][1];
@@ -100,7 +101,9 @@ Point CentreOfArea(Rect r) {
   return {r.left + (r.right - r.left + 1) / 2, r.top + (r.bottom - r.top + 1) / 2};
 }
 
-bool SamePixels(const Bitmap& a, const Bitmap& b) { return a.SamePixels(b); }
+bool SamePixels(const Bitmap& a, const Bitmap& b) {
+  return a.SamePixels(b);
+}
 
 bool OrdinaryMatch(const Bitmap& a, const Bitmap& b) {
   Point p;
@@ -116,11 +119,13 @@ bool SpecialMatch(const Bitmap& a, const Bitmap& b) {
   return same >= 205;
 }
 
-Rect Rel(Point o, Rect r) { return {o.x + r.left, o.y + r.top, o.x + r.right, o.y + r.bottom}; }
+Rect Rel(Point o, Rect r) {
+  return {o.x + r.left, o.y + r.top, o.x + r.right, o.y + r.bottom};
+}
 
 struct Check {
   int position;
-  Rect region;                       // relative to the origin
+  Rect region;                           // relative to the origin
   std::vector<std::pair<int, int>> ids;  // (id, tolerance)
   int percent;
 };
@@ -142,8 +147,9 @@ std::vector<std::pair<int, int>> Ids(std::initializer_list<int> ids, int tol) {
 }
 
 bool MarkerTest(const Bitmap& w, Point c) {
-  const bool dark = CountNear(w, {c.x + 35, c.y - 8, c.x + 140, c.y + 10}, Rgb(0x21, 0x21, 0x21), 5) >= 50 ||
-                    CountNear(w, {c.x + 35, c.y - 8, c.x + 140, c.y + 10}, Rgb(0, 0, 0), 5) >= 50;
+  const bool dark =
+      CountNear(w, {c.x + 35, c.y - 8, c.x + 140, c.y + 10}, Rgb(0x21, 0x21, 0x21), 5) >= 50 ||
+      CountNear(w, {c.x + 35, c.y - 8, c.x + 140, c.y + 10}, Rgb(0, 0, 0), 5) >= 50;
   const COLORREF orange = Rgb(0xFF, 0x96, 0x00);
   const bool marker = CountNear(w, {c.x + 20, c.y + 12, c.x + 30, c.y + 28}, orange, 35) >= 10 ||
                       CountNear(w, {c.x + 20, c.y - 23, c.x + 30, c.y - 7}, orange, 35) >= 10;
@@ -171,26 +177,47 @@ bool PlayAgainCheck(const Bitmap& w, Point o, Rect& entry) {
 // The locator's click regions of the screen elements, relative to the origin.
 Rect BaseRegion(int position) {
   switch (position) {
-    case 120: return {-388, 50, -96, 265};
-    case 121: case 126: return {-80, 334, -70, 344};
-    case 123: return {-442, 165, -350, 214};
-    case 124: return {-343, 163, -236, 214};
-    case 127: return {-405, 149, -178, 202};
-    case 128: return {12, 498, 49, 531};
-    case 129: return {74, 498, 120, 534};
-    case 131: return {-553, 290, -235, 511};
-    case 132: return {-609, -60, -183, 183};
-    case 133: return {61, 294, 200, 352};
-    case 134: return {-17, 294, 118, 350};
-    case 135: return {155, 282, 280, 330};
-    case 136: return {59, 355, 196, 410};
-    case 137: return {58, 277, 195, 333};
-    case 139: return {-327, 141, -214, 163};
-    case 140: return {-389, 168, -313, 194};
-    case 141: return {155, 275, 281, 330};
-    case 145: return {-354, 522, -252, 563};
-    case 147: return {-449, 484, -409, 514};
-    default: return {0, 0, -1, -1};
+    case 120:
+      return {-388, 50, -96, 265};
+    case 121:
+    case 126:
+      return {-80, 334, -70, 344};
+    case 123:
+      return {-442, 165, -350, 214};
+    case 124:
+      return {-343, 163, -236, 214};
+    case 127:
+      return {-405, 149, -178, 202};
+    case 128:
+      return {12, 498, 49, 531};
+    case 129:
+      return {74, 498, 120, 534};
+    case 131:
+      return {-553, 290, -235, 511};
+    case 132:
+      return {-609, -60, -183, 183};
+    case 133:
+      return {61, 294, 200, 352};
+    case 134:
+      return {-17, 294, 118, 350};
+    case 135:
+      return {155, 282, 280, 330};
+    case 136:
+      return {59, 355, 196, 410};
+    case 137:
+      return {58, 277, 195, 333};
+    case 139:
+      return {-327, 141, -214, 163};
+    case 140:
+      return {-389, 168, -313, 194};
+    case 141:
+      return {155, 275, 281, 330};
+    case 145:
+      return {-354, 522, -252, 563};
+    case 147:
+      return {-449, 484, -409, 514};
+    default:
+      return {0, 0, -1, -1};
   }
 }
 
@@ -199,7 +226,8 @@ Rect BaseRegion(int position) {
 bool FindTemplate(const Bitmap& hay, const Bitmap& templ, int tolerance, int percent, Point& out) {
   const int W = hay.Width(), H = hay.Height(), w = templ.Width(), h = templ.Height();
   if (templ.Empty() || hay.Empty() || W < w || H < h) return false;
-  const int allowance = static_cast<int>(static_cast<float>(percent) / 100.0f * static_cast<float>(w * h));
+  const int allowance =
+      static_cast<int>(static_cast<float>(percent) / 100.0f * static_cast<float>(w * h));
   const ConstPixelView hv = hay.View();
   const ConstPixelView tv = templ.View();
   for (int y0 = 0; y0 <= H - h; ++y0) {
@@ -298,7 +326,8 @@ std::string ReadCells(const Bitmap& window, int X, int Y) {
     const Point c = CentreOfArea(r);
     for (const Rect& k : faces) {
       const Point d = CentreOfArea(k);
-      const int dist = static_cast<int>(std::sqrt(double((c.x - d.x) * (c.x - d.x) + (c.y - d.y) * (c.y - d.y))));
+      const int dist = static_cast<int>(
+          std::sqrt(double((c.x - d.x) * (c.x - d.x) + (c.y - d.y) * (c.y - d.y))));
       dup = dup || dist <= 10;
     }
     if (!dup) faces.push_back(r);
@@ -326,7 +355,8 @@ std::string ReadCells(const Bitmap& window, int X, int Y) {
     const Point Pr{P.x - R.left, P.y - R.top};
     bool onFace = false, onEdge = false;
     for (const Rect& f : faces) onFace = onFace || f.Contains(Pr.x, Pr.y);
-    for (const Rect& e : edges) onEdge = onEdge || Rect{e.left - 30, e.top, e.right, e.bottom}.Contains(Pr.x, Pr.y);
+    for (const Rect& e : edges)
+      onEdge = onEdge || Rect{e.left - 30, e.top, e.right, e.bottom}.Contains(Pr.x, Pr.y);
     CellRecord& rec = cells[i];
     rec.type = onFace ? 1 : (onEdge ? 2 : 0);
     rec.sample = Capture(window, {P.x - 12, P.y - 15, P.x + 12, P.y + 9});
@@ -341,8 +371,10 @@ std::string ReadCells(const Bitmap& window, int X, int Y) {
     for (int j = 0; j < 120; ++j) {
       if (j == i || out[j] != '.' || cells[j].type == 0) continue;
       bool match = SamePixels(cells[i].sample, cells[j].sample);
-      if (!match && cells[i].type == 2 && cells[j].type == 2) match = SpecialMatch(cells[i].large, cells[j].large);
-      if (!match && cells[i].type == 1 && cells[j].type == 1) match = OrdinaryMatch(cells[i].sample, cells[j].sample);
+      if (!match && cells[i].type == 2 && cells[j].type == 2)
+        match = SpecialMatch(cells[i].large, cells[j].large);
+      if (!match && cells[i].type == 1 && cells[j].type == 1)
+        match = OrdinaryMatch(cells[i].sample, cells[j].sample);
       if (match) {
         if (out[i] == '.') out[i] = next;
         out[j] = next;
@@ -383,7 +415,8 @@ std::string ReadState(const Bitmap& window, const Located& where, bool fasterRan
     int id = 0;
     const bool found = RunCheck(window, o, c, hit, id);
     s[c.position] = found ? 'X' : '.';
-    if (found && pattern == kTracked) regions[c.position] = {hit.x - 5, hit.y - 5, hit.x + 5, hit.y + 5};
+    if (found && pattern == kTracked)
+      regions[c.position] = {hit.x - 5, hit.y - 5, hit.x + 5, hit.y + 5};
     if (found && afterHit.right >= afterHit.left) regions[c.position] = afterHit;
     return std::make_pair(found, std::make_pair(hit, id));
   };
@@ -394,11 +427,13 @@ std::string ReadState(const Bitmap& window, const Located& where, bool fasterRan
     set({137, BaseRegion(137), Ids({260, 261}, 25), 10}, kInPlace);
     set({135, BaseRegion(135), Ids({264, 265}, 25), 10}, kInPlace);
     regions[121] = regions[136];
-    const Rect widened{regions[136].left - 2, regions[136].top - 2, regions[136].right + 2, regions[136].bottom + 2};
+    const Rect widened{regions[136].left - 2, regions[136].top - 2, regions[136].right + 2,
+                       regions[136].bottom + 2};
     Point hit;
     s[121] = FindTemplateIn(window, widened, Reference(262), 55, 10, hit) ||
                      FindTemplateIn(window, widened, Reference(263), 55, 10, hit)
-                 ? 'X' : '.';
+                 ? 'X'
+                 : '.';
     if (clickRegions) *clickRegions = regions;
     return s;
   }
@@ -418,7 +453,8 @@ std::string ReadState(const Bitmap& window, const Located& where, bool fasterRan
   }
   if (readCells) s.replace(0, 120, ReadCells(window, o.x, o.y));
   set({147, BaseRegion(147), Ids({272}, 55), 20}, kInPlace);
-  set({120, BaseRegion(120), Ids({227, 228, 229, 231, 233, 232, 190, 191, 209, 210}, 5), 0}, kTracked);
+  set({120, BaseRegion(120), Ids({227, 228, 229, 231, 233, 232, 190, 191, 209, 210}, 5), 0},
+      kTracked);
   Rect entry121 = regions[121];
   s[121] = PlayAgainCheck(window, o, entry121) ? 'X' : '.';
   regions[121] = entry121;
@@ -537,7 +573,9 @@ std::string ReadText(const Bitmap& window, Rect region, COLORREF text, COLORREF 
       int common = 0;
       for (const auto& p : g) common += r.ink.count(p) ? 1 : 0;
       const int m = static_cast<int>(std::max(r.ink.size(), g.size()));
-      const int score = m == 0 ? 0 : static_cast<int>(static_cast<float>(common) / static_cast<float>(m) * 100.0f);
+      const int score =
+          m == 0 ? 0
+                 : static_cast<int>(static_cast<float>(common) / static_cast<float>(m) * 100.0f);
       if (score >= 70 && score > best) {
         best = score;
         result = r.ch;

@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <tuple>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "play_helpers.h"
@@ -64,21 +64,25 @@ void RemovePairs(PracticeGame& g, int pairs) {
 std::vector<ScreenCase> Screens() {
   std::vector<ScreenCase> cases;
   for (int layout = 0; layout < LayoutCount(); ++layout)
-    cases.push_back({"board layout " + std::to_string(layout), Options(11 + layout, layout), nullptr});
-  cases.push_back({"board under way, ordinary tile selected", Options(5),
-                   [](PracticeGame& g) {
+    cases.push_back(
+        {"board layout " + std::to_string(layout), Options(11 + layout, layout), nullptr});
+  cases.push_back({"board under way, ordinary tile selected", Options(5), [](PracticeGame& g) {
                      RemovePairs(g, 9);
                      for (int c = 0; c < kCells; ++c)
-                       if (!g.GetCells()[c].Empty() && !g.GetCells()[c].special) { g.SelectCell(c); break; }
+                       if (!g.GetCells()[c].Empty() && !g.GetCells()[c].special) {
+                         g.SelectCell(c);
+                         break;
+                       }
                    }});
-  cases.push_back({"board, special tile selected, paths extended", Options(6),
-                   [](PracticeGame& g) {
+  cases.push_back({"board, special tile selected, paths extended", Options(6), [](PracticeGame& g) {
                      for (int c = 0; c < kCells; ++c)
-                       if (g.GetCells()[c].special) { g.SelectCell(c); break; }
+                       if (g.GetCells()[c].special) {
+                         g.SelectCell(c);
+                         break;
+                       }
                      g.ShowExtendedPaths(true);
                    }});
-  cases.push_back({"board, power-ups spent", Options(8, 3),
-                   [](PracticeGame& g) {
+  cases.push_back({"board, power-ups spent", Options(8, 3), [](PracticeGame& g) {
                      const Point s = CentreOf(Offset(kPowerup128Rel, kBoardOriginX, kBoardOriginY));
                      const Point e = CentreOf(Offset(kPowerup129Rel, kBoardOriginX, kBoardOriginY));
                      for (int i = 0; i < 2; ++i) g.Click(s.x, s.y, 10 + i);
@@ -96,12 +100,14 @@ std::vector<ScreenCase> Screens() {
                            g.MouseMove(c.x, c.y, 0);
                          }
                        }});
-  const std::pair<EventKind, const char*> dialogs[] = {
-      {EventKind::kTwoButtonDialog, "two-button"}, {EventKind::kCollectDialog, "collect"},
-      {EventKind::kCancelDialog, "cancel"}, {EventKind::kStripedDialog, "striped"}};
+  const std::pair<EventKind, const char*> dialogs[] = {{EventKind::kTwoButtonDialog, "two-button"},
+                                                       {EventKind::kCollectDialog, "collect"},
+                                                       {EventKind::kCancelDialog, "cancel"},
+                                                       {EventKind::kStripedDialog, "striped"}};
   for (const auto& [kind, name] : dialogs) {
     const EventKind k = kind;
-    cases.push_back({std::string(name) + " dialog", Options(3), [k](PracticeGame& g) { g.TriggerEvent(k, 0, 0); }});
+    cases.push_back({std::string(name) + " dialog", Options(3),
+                     [k](PracticeGame& g) { g.TriggerEvent(k, 0, 0); }});
   }
   for (int form = 0; form < 2; ++form)
     for (bool won : {false, true})
@@ -111,7 +117,10 @@ std::vector<ScreenCase> Screens() {
         o.scoreFontSet = set;
         cases.push_back({"end form " + std::to_string(form) + (won ? " won" : " lost") + " set " +
                              std::to_string(set),
-                         o, [won](PracticeGame& g) { RemovePairs(g, 13); g.EndGameNow(won, 5000); }});
+                         o, [won](PracticeGame& g) {
+                           RemovePairs(g, 13);
+                           g.EndGameNow(won, 5000);
+                         }});
       }
   for (int v = 0; v < kLobbyVariants; ++v)
     cases.push_back({"lobby " + std::to_string(v), Options(4),
@@ -240,17 +249,17 @@ TEST(PracticeRecognition, EveryDigitOfEveryFontReadsBack) {
 
 TEST(PracticeRecognition, EveryReferencePictureHasTheSizeRecognitionExpects) {
   const std::vector<std::tuple<int, int, int>> sizes = {
-      {157, 19, 19}, {259, 19, 19}, {988, 23, 23}, {190, 15, 8}, {191, 15, 8}, {209, 13, 10},
-      {210, 13, 10}, {227, 13, 12}, {228, 15, 11}, {229, 15, 9}, {231, 12, 8}, {232, 13, 10},
-      {233, 17, 10}, {166, 25, 8}, {167, 25, 8}, {996, 7, 25}, {997, 6, 25}, {998, 7, 23},
-      {262, 123, 13}, {263, 123, 13}, {162, 18, 4}, {163, 25, 5}, {234, 18, 6}, {235, 23, 7},
-      {164, 20, 8}, {165, 23, 6}, {236, 19, 8}, {237, 19, 8}, {201, 31, 11}, {199, 18, 8},
-      {200, 18, 8}, {242, 14, 11}, {258, 11, 5}, {202, 28, 8}, {203, 28, 8}, {239, 24, 7},
-      {240, 24, 7}, {251, 19, 17}, {252, 19, 17}, {205, 19, 19}, {204, 19, 19}, {247, 89, 6},
-      {248, 89, 6}, {986, 85, 8}, {987, 85, 8}, {989, 82, 9}, {990, 83, 9}, {991, 78, 9},
-      {992, 83, 8}, {260, 39, 50}, {261, 39, 50}, {264, 38, 44}, {265, 38, 44}, {266, 123, 9},
-      {267, 123, 9}, {268, 125, 9}, {269, 125, 9}, {270, 113, 8}, {271, 113, 8}, {253, 42, 4},
-      {254, 42, 4}, {272, 31, 17}};
+      {157, 19, 19},  {259, 19, 19},  {988, 23, 23}, {190, 15, 8},  {191, 15, 8},  {209, 13, 10},
+      {210, 13, 10},  {227, 13, 12},  {228, 15, 11}, {229, 15, 9},  {231, 12, 8},  {232, 13, 10},
+      {233, 17, 10},  {166, 25, 8},   {167, 25, 8},  {996, 7, 25},  {997, 6, 25},  {998, 7, 23},
+      {262, 123, 13}, {263, 123, 13}, {162, 18, 4},  {163, 25, 5},  {234, 18, 6},  {235, 23, 7},
+      {164, 20, 8},   {165, 23, 6},   {236, 19, 8},  {237, 19, 8},  {201, 31, 11}, {199, 18, 8},
+      {200, 18, 8},   {242, 14, 11},  {258, 11, 5},  {202, 28, 8},  {203, 28, 8},  {239, 24, 7},
+      {240, 24, 7},   {251, 19, 17},  {252, 19, 17}, {205, 19, 19}, {204, 19, 19}, {247, 89, 6},
+      {248, 89, 6},   {986, 85, 8},   {987, 85, 8},  {989, 82, 9},  {990, 83, 9},  {991, 78, 9},
+      {992, 83, 8},   {260, 39, 50},  {261, 39, 50}, {264, 38, 44}, {265, 38, 44}, {266, 123, 9},
+      {267, 123, 9},  {268, 125, 9},  {269, 125, 9}, {270, 113, 8}, {271, 113, 8}, {253, 42, 4},
+      {254, 42, 4},   {272, 31, 17}};
   ASSERT_EQ(ReferenceCuts().size(), sizes.size());
   for (const auto& [id, w, h] : sizes) {
     SCOPED_TRACE(id);

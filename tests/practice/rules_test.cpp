@@ -21,8 +21,10 @@ Cells Grid(std::initializer_list<const char*> rows) {
     for (int c = 0; c < kColumns; ++c) {
       const char ch = row[c];
       Tile t;
-      if (ch == '#') t = Tile{27, false, 0};
-      else if (ch >= 'A' && ch <= 'Z') t = Tile{static_cast<std::int8_t>(ch - 'A'), false, 0};
+      if (ch == '#')
+        t = Tile{27, false, 0};
+      else if (ch >= 'A' && ch <= 'Z')
+        t = Tile{static_cast<std::int8_t>(ch - 'A'), false, 0};
       cells[r * kColumns + c] = t;
     }
     ++r;
@@ -30,7 +32,9 @@ Cells Grid(std::initializer_list<const char*> rows) {
   return cells;
 }
 
-int Cell(int r, int c) { return r * kColumns + c; }
+int Cell(int r, int c) {
+  return r * kColumns + c;
+}
 
 TEST(PracticeRules, PathRuleTurnsAndMargin) {
   struct Case {
@@ -42,17 +46,19 @@ TEST(PracticeRules, PathRuleTurnsAndMargin) {
   const Case cases[] = {
       {"adjacent", Grid({"AA#############"}), Cell(0, 0), Cell(0, 1), true, true},
       {"straight through empties", Grid({"A...A##########"}), Cell(0, 0), Cell(0, 4), true, true},
-      {"one turn",
-       Grid({"A..############", "##.############", "##A############"}), Cell(0, 0), Cell(2, 2), true, true},
+      {"one turn", Grid({"A..############", "##.############", "##A############"}), Cell(0, 0),
+       Cell(2, 2), true, true},
       {"two turns (a U under a wall)",
-       Grid({"A#A############", ".#.############", "...############"}), Cell(0, 0), Cell(0, 2), true, true},
+       Grid({"A#A############", ".#.############", "...############"}), Cell(0, 0), Cell(0, 2),
+       true, true},
       {"three turns needs the power-up",
        Grid({"A.#############", "#.#############", "#...###########", "###A###########"}),
        Cell(0, 0), Cell(3, 3), false, true},
-      {"no way round the outside of the grid",
-       Grid({"A#A############", "###############"}), Cell(0, 0), Cell(0, 2), false, false},
+      {"no way round the outside of the grid", Grid({"A#A############", "###############"}),
+       Cell(0, 0), Cell(0, 2), false, false},
       {"blocked by another kind", Grid({"A.B.A##########"}), Cell(0, 0), Cell(0, 4), false, false},
-      {"different kinds never join", Grid({"AB#############"}), Cell(0, 0), Cell(0, 1), false, false},
+      {"different kinds never join", Grid({"AB#############"}), Cell(0, 0), Cell(0, 1), false,
+       false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -138,7 +144,10 @@ TEST(PracticeRules, ShuffleKeepsTheTilesAndTheirCells) {
   for (auto& [key, n] : before)
     if (n % 2 == 1)
       for (Tile& t : cells)
-        if (!t.Empty() && t.kind == key.first && t.special == key.second) { t = Tile{}; break; }
+        if (!t.Empty() && t.kind == key.first && t.special == key.second) {
+          t = Tile{};
+          break;
+        }
   std::map<std::pair<int, bool>, int> kinds;
   for (const Tile& t : cells)
     if (!t.Empty()) ++kinds[{t.kind, t.special}];

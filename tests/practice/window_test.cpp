@@ -29,7 +29,7 @@ TEST(PracticeWindow, ZoomFollowsControlPlusMinusAndZero) {
     int key;
     int zoom;
   };
-  const Step steps[] = {{kVkOemPlus, 110}, {kVkAdd, 125}, {kVkOemMinus, 110},
+  const Step steps[] = {{kVkOemPlus, 110},  {kVkAdd, 125},     {kVkOemMinus, 110},
                         {kVkSubtract, 100}, {kVkSubtract, 90}, {kVkZero, 100}};
   for (const Step& s : steps) {
     w.KeyDown(kVkControl);

@@ -19,7 +19,8 @@ std::string ReadAll(const std::filesystem::path& path) {
 
 TEST(AssetGenerator, RegeneratesTheCommittedFilesByteForByte) {
   const std::filesystem::path dir =
-      std::filesystem::temp_directory_path() / ("qm_assets_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+      std::filesystem::temp_directory_path() /
+      ("qm_assets_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
   std::filesystem::remove_all(dir);
   std::filesystem::create_directories(dir / "bitmaps");
   std::filesystem::create_directories(dir / "glyphs");

@@ -32,15 +32,18 @@ TEST(PracticeShot, WritesTheWindowPictureAndItsTruth) {
     int screenKind;
     int element;
   };
-  const Case cases[] = {{"board", "board", 3, 128}, {"lobby", "lobby", 1, 121},
-                        {"pause", "pause", 8, -1},  {"end", "end", 3, 121},
-                        {"dialog-124", "dialog-123", 3, 124}, {"dialog-139", "dialog-139", 3, 139}};
+  const Case cases[] = {{"board", "board", 3, 128},
+                        {"lobby", "lobby", 1, 121},
+                        {"pause", "pause", 8, -1},
+                        {"end", "end", 3, 121},
+                        {"dialog-124", "dialog-123", 3, 124},
+                        {"dialog-139", "dialog-139", 3, 139}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.screen);
     std::string out, err;
-    ASSERT_EQ(RunCli({"practice-shot", "--seed", "5", "--screen", c.screen, "--faster-ranks", "--out",
-                   bmp, "--truth", json},
-                  out, err),
+    ASSERT_EQ(RunCli({"practice-shot", "--seed", "5", "--screen", c.screen, "--faster-ranks",
+                      "--out", bmp, "--truth", json},
+                     out, err),
               0)
         << err;
     std::ifstream picture(bmp, std::ios::binary);
@@ -65,11 +68,12 @@ TEST(PracticeShot, WritesTheWindowPictureAndItsTruth) {
 TEST(PracticeShot, BadInputGetsOneLineAndStatus2) {
   const char* const cases[][9] = {
       {"practice-shot", "--seed", "x", "--screen", "board", "--out", "a.bmp", "--truth", "a.json"},
-      {"practice-shot", "--seed", "1", "--screen", "kitchen", "--out", "a.bmp", "--truth", "a.json"},
+      {"practice-shot", "--seed", "1", "--screen", "kitchen", "--out", "a.bmp", "--truth",
+       "a.json"},
       {"practice-shot", "--seed", "1", "--screen", "board", "--out", "a.bmp", "--bogus", "a.json"},
       {"practice-shot", "--screen", "board", "--out", "a.bmp", "--truth", "a.json", "", ""},
-      {"practice-shot", "--seed", "1", "--screen", "board", "--out",
-       "/nonexistent-dir/a.bmp", "--truth", "a.json"},
+      {"practice-shot", "--seed", "1", "--screen", "board", "--out", "/nonexistent-dir/a.bmp",
+       "--truth", "a.json"},
   };
   for (const auto& c : cases) {
     Args args;

@@ -20,7 +20,9 @@ const char* const kGlyphTableHeader =
     "// starting with background, each row closed by 0) followed by the negated character\n"
     "// code (-9999 for \"0\", -1 to -9 for \"1\" to \"9\").\n";
 
-std::string BitmapPath(int id) { return "bitmaps/" + std::to_string(id) + ".bmp"; }
+std::string BitmapPath(int id) {
+  return "bitmaps/" + std::to_string(id) + ".bmp";
+}
 constexpr const char* kGlyphTablePath = "glyphs/glyph_table.inc";
 
 }  // namespace
@@ -72,7 +74,8 @@ bool GenerateScreens(const std::string& dir, std::string& error) {
     void (*setup)(practice::PracticeGame&);
   };
   static const Shot kShots[] = {
-      {"board", [](practice::PracticeGame& g) {
+      {"board",
+       [](practice::PracticeGame& g) {
          PlaySomePairs(g, 6);
          for (int a = 0; a < practice::kCells; ++a) {
            if (!g.GetCells()[a].Empty()) {
@@ -83,13 +86,25 @@ bool GenerateScreens(const std::string& dir, std::string& error) {
        }},
       {"lobby", [](practice::PracticeGame& g) { g.TriggerEvent(EventKind::kLobby, 0, 0); }},
       {"pause", [](practice::PracticeGame& g) { g.TriggerEvent(EventKind::kPause, 1, 0); }},
-      {"end-label", [](practice::PracticeGame& g) { PlaySomePairs(g, 24); g.EndGameNow(false, 90000); }},
-      {"end-bar", [](practice::PracticeGame& g) { PlaySomePairs(g, 30); g.EndGameNow(true, 90000); }},
+      {"end-label",
+       [](practice::PracticeGame& g) {
+         PlaySomePairs(g, 24);
+         g.EndGameNow(false, 90000);
+       }},
+      {"end-bar",
+       [](practice::PracticeGame& g) {
+         PlaySomePairs(g, 30);
+         g.EndGameNow(true, 90000);
+       }},
       {"dialog-120", [](practice::PracticeGame& g) { g.TriggerEvent(EventKind::kOkDialog, 0, 0); }},
-      {"dialog-123", [](practice::PracticeGame& g) { g.TriggerEvent(EventKind::kTwoButtonDialog, 0, 0); }},
-      {"dialog-126", [](practice::PracticeGame& g) { g.TriggerEvent(EventKind::kCollectDialog, 0, 0); }},
-      {"dialog-127", [](practice::PracticeGame& g) { g.TriggerEvent(EventKind::kCancelDialog, 0, 0); }},
-      {"dialog-139", [](practice::PracticeGame& g) { g.TriggerEvent(EventKind::kStripedDialog, 0, 0); }},
+      {"dialog-123",
+       [](practice::PracticeGame& g) { g.TriggerEvent(EventKind::kTwoButtonDialog, 0, 0); }},
+      {"dialog-126",
+       [](practice::PracticeGame& g) { g.TriggerEvent(EventKind::kCollectDialog, 0, 0); }},
+      {"dialog-127",
+       [](practice::PracticeGame& g) { g.TriggerEvent(EventKind::kCancelDialog, 0, 0); }},
+      {"dialog-139",
+       [](practice::PracticeGame& g) { g.TriggerEvent(EventKind::kStripedDialog, 0, 0); }},
   };
   for (const Shot& shot : kShots) {
     practice::GameOptions options;

@@ -36,7 +36,8 @@ int main(int argc, char** argv) {
   for (const std::string sub : {"/bitmaps", "/glyphs"}) {
     std::filesystem::create_directories(out + sub, ec);
     if (ec) {
-      std::cerr << "quillmere-assets: cannot create '" << out + sub << "': " << ec.message() << "\n";
+      std::cerr << "quillmere-assets: cannot create '" << out + sub << "': " << ec.message()
+                << "\n";
       return 2;
     }
   }

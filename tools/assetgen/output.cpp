@@ -26,7 +26,8 @@ bool WriteBytes(const std::string& path, const std::vector<std::uint8_t>& bytes,
     error = "cannot open '" + path + "' for writing";
     return false;
   }
-  file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  file.write(reinterpret_cast<const char*>(bytes.data()),
+             static_cast<std::streamsize>(bytes.size()));
   if (!file) {
     error = "cannot write '" + path + "'";
     return false;

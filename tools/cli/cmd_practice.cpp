@@ -87,10 +87,14 @@ bool ParseArgs(const Args& args, ShotRequest& req, std::string& error) {
       return false;
     }
   }
-  if (!req.haveSeed) error = "--seed is required";
-  else if (req.screen.empty()) error = "--screen is required";
-  else if (req.out.empty()) error = "--out is required";
-  else if (req.truth.empty()) error = "--truth is required";
+  if (!req.haveSeed)
+    error = "--seed is required";
+  else if (req.screen.empty())
+    error = "--screen is required";
+  else if (req.out.empty())
+    error = "--out is required";
+  else if (req.truth.empty())
+    error = "--truth is required";
   return error.empty();
 }
 
@@ -156,7 +160,8 @@ int RunPracticeShot(const Args& args, std::istream&, std::ostream& out, std::ost
   j["pageClass"] = window.PageClassName();
   j["title"] = window.Title();
   j["windowSize"] = {{"width", window.Width()}, {"height", window.Height()}};
-  j["pageRect"] = {{"left", window.PageLeft()}, {"top", window.PageTop()},
+  j["pageRect"] = {{"left", window.PageLeft()},
+                   {"top", window.PageTop()},
                    {"right", window.PageLeft() + window.PageWidth()},
                    {"bottom", window.PageTop() + window.PageHeight()}};
   j["screen"] = truth.screen;
