@@ -3,8 +3,9 @@
 
 #include <ostream>
 
-#include "cli/cmd_solve.h"
 #include "cli/cmd_imaging.h"
+#include "cli/cmd_practice.h"
+#include "cli/cmd_solve.h"
 
 namespace qm::cli {
 
@@ -14,6 +15,8 @@ const std::vector<Command>& Commands() {
       {"find", "find a template picture inside a haystack picture", RunFind},
       {"regions", "list the patches of one colour within size limits", RunRegions},
       {"solve", "solve board states given as JSON lines on standard input", RunSolve},
+      {"practice-shot", "picture and truth of the practice game's window on a chosen screen",
+       RunPracticeShot},
   };
   return table;
 }
