@@ -1,7 +1,10 @@
 // Dispatch of quillmere-cli's subcommands.
 #include "cli/commands.h"
 
+#include <algorithm>
+#include <iomanip>
 #include <ostream>
+#include <string>
 
 #include "cli/cmd_imaging.h"
 #include "cli/cmd_practice.h"
@@ -25,7 +28,12 @@ namespace {
 
 void PrintUsage(std::ostream& out) {
   out << "usage: quillmere-cli <command> [arguments]\n\ncommands:\n";
-  for (const Command& c : Commands()) out << "  " << c.name << "  " << c.summary << "\n";
+  std::size_t width = 0;
+  for (const Command& c : Commands()) width = std::max(width, std::string(c.name).size());
+  for (const Command& c : Commands()) {
+    out << "  " << std::left << std::setw(static_cast<int>(width)) << c.name << "  " << c.summary
+        << "\n";
+  }
   out << "\n'quillmere-cli <command> --help' describes one command.\n";
 }
 
