@@ -1,9 +1,13 @@
 // Dispatch of quillmere-cli's subcommands.
 #include "cli/commands.h"
 
+#include <algorithm>
+#include <iomanip>
 #include <ostream>
+#include <string>
 
 #include "cli/cmd_imaging.h"
+#include "cli/cmd_practice.h"
 #include "cli/cmd_recognize.h"
 #include "cli/cmd_solve.h"
 
@@ -15,6 +19,8 @@ const std::vector<Command>& Commands() {
       {"find", "find a template picture inside a haystack picture", RunFind},
       {"regions", "list the patches of one colour within size limits", RunRegions},
       {"solve", "solve board states given as JSON lines on standard input", RunSolve},
+      {"practice-shot", "picture and truth of the practice game's window on a chosen screen",
+       RunPracticeShot},
       {"recognize", "recognise a game picture shown in a simulated browser window",
        RunRecognize},
   };
@@ -25,7 +31,12 @@ namespace {
 
 void PrintUsage(std::ostream& out) {
   out << "usage: quillmere-cli <command> [arguments]\n\ncommands:\n";
-  for (const Command& c : Commands()) out << "  " << c.name << "  " << c.summary << "\n";
+  std::size_t width = 0;
+  for (const Command& c : Commands()) width = std::max(width, std::string(c.name).size());
+  for (const Command& c : Commands()) {
+    out << "  " << std::left << std::setw(static_cast<int>(width)) << c.name << "  " << c.summary
+        << "\n";
+  }
   out << "\n'quillmere-cli <command> --help' describes one command.\n";
 }
 

@@ -1,0 +1,182 @@
+// quillmere-cli practice-shot: renders the practice game's browser window on a chosen screen
+// and writes the picture and the truth that perfect recognition would read from it.
+#include "cli/cmd_practice.h"
+
+#include <charconv>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "imaging/bmp_io.h"
+#include "imaging/file_bytes.h"
+#include "practice/browser_window.h"
+#include "practice/truth.h"
+
+namespace qm::cli {
+
+namespace {
+
+using practice::EventKind;
+
+constexpr const char* kUsage =
+    "usage: quillmere-cli practice-shot --seed N --screen SCREEN [--faster-ranks]\n"
+    "                                   [--variant K] --out FILE.bmp --truth FILE.json\n"
+    "  SCREEN: board, lobby, pause, end, dialog-120, dialog-123, dialog-124, dialog-126,\n"
+    "          dialog-127, dialog-139\n"
+    "  Writes the whole browser window of the practice game (seeded with N) as the desktop\n"
+    "  shows it, and a JSON file with the window class, the game-area origin in window\n"
+    "  coordinates, the screen kind and the 150-character board state.\n"
+    "  --variant K picks the dialog, lobby or pause variant (default: drawn from the seed).\n";
+
+bool ParseUnsigned(const std::string& text, std::uint32_t& out) {
+  std::uint32_t v = 0;
+  const char* end = text.data() + text.size();
+  const auto [ptr, ec] = std::from_chars(text.data(), end, v);
+  if (ec != std::errc() || ptr != end || text.empty()) return false;
+  out = v;
+  return true;
+}
+
+struct ShotRequest {
+  std::uint32_t seed = 0;
+  bool haveSeed = false;
+  std::string screen;
+  bool fasterRanks = false;
+  int variant = -1;
+  std::string out;
+  std::string truth;
+};
+
+bool ParseArgs(const Args& args, ShotRequest& req, std::string& error) {
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    auto value = [&](std::string& into) {
+      if (i + 1 >= args.size()) {
+        error = a + " needs a value";
+        return false;
+      }
+      into = args[++i];
+      return true;
+    };
+    std::string v;
+    if (a == "--seed") {
+      if (!value(v)) return false;
+      if (!ParseUnsigned(v, req.seed)) {
+        error = "--seed wants a whole number from 0 to 4294967295, not '" + v + "'";
+        return false;
+      }
+      req.haveSeed = true;
+    } else if (a == "--screen") {
+      if (!value(req.screen)) return false;
+    } else if (a == "--faster-ranks") {
+      req.fasterRanks = true;
+    } else if (a == "--variant") {
+      if (!value(v)) return false;
+      std::uint32_t k = 0;
+      if (!ParseUnsigned(v, k) || k > 9) {
+        error = "--variant wants a small whole number, not '" + v + "'";
+        return false;
+      }
+      req.variant = static_cast<int>(k);
+    } else if (a == "--out") {
+      if (!value(req.out)) return false;
+    } else if (a == "--truth") {
+      if (!value(req.truth)) return false;
+    } else {
+      error = "unknown argument '" + a + "'";
+      return false;
+    }
+  }
+  if (!req.haveSeed)
+    error = "--seed is required";
+  else if (req.screen.empty())
+    error = "--screen is required";
+  else if (req.out.empty())
+    error = "--out is required";
+  else if (req.truth.empty())
+    error = "--truth is required";
+  return error.empty();
+}
+
+// Brings the game to the requested screen; false for an unknown screen name.
+bool ReachScreen(practice::PracticeGame& game, const std::string& screen, int variant,
+                 std::uint32_t seed) {
+  const int drawn = static_cast<int>(seed % 6);
+  auto pick = [&](int count) { return variant >= 0 ? variant % count : drawn % count; };
+  if (screen == "board") return true;
+  if (screen == "lobby") {
+    game.TriggerEvent(EventKind::kLobby, pick(practice::kLobbyVariants), 0);
+  } else if (screen == "pause") {
+    game.TriggerEvent(EventKind::kPause, pick(practice::kPauseVariants), 0);
+  } else if (screen == "end") {
+    game.EndGameNow(seed % 2 == 0, 0);
+  } else if (screen == "dialog-120") {
+    game.TriggerEvent(EventKind::kOkDialog, pick(practice::kOkVariants), 0);
+  } else if (screen == "dialog-123" || screen == "dialog-124") {
+    game.TriggerEvent(EventKind::kTwoButtonDialog, 0, 0);
+  } else if (screen == "dialog-126") {
+    game.TriggerEvent(EventKind::kCollectDialog, 0, 0);
+  } else if (screen == "dialog-127" || screen == "dialog-140") {
+    game.TriggerEvent(EventKind::kCancelDialog, 0, 0);
+  } else if (screen == "dialog-139") {
+    game.TriggerEvent(EventKind::kStripedDialog, 0, 0);
+  } else {
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+int RunPracticeShot(const Args& args, std::istream&, std::ostream& out, std::ostream& err) {
+  if (!args.empty() && (args[0] == "--help" || args[0] == "-h")) {
+    out << kUsage;
+    return 0;
+  }
+  ShotRequest req;
+  std::string error;
+  if (!ParseArgs(args, req, error)) {
+    err << "practice-shot: " << error << " (see --help)\n";
+    return 2;
+  }
+  practice::GameOptions options;
+  options.seed = req.seed;
+  options.randomEvents = false;
+  practice::BrowserWindow window(options);
+  if (!ReachScreen(window.Game(), req.screen, req.variant, req.seed)) {
+    err << "practice-shot: unknown screen '" << req.screen << "' (see --help)\n";
+    return 2;
+  }
+  Bitmap picture;
+  window.Render(0, picture);
+  if (!WriteBmpFile(req.out, picture, error)) {
+    err << "practice-shot: " << error << "\n";
+    return 2;
+  }
+  const practice::ScreenTruth truth = practice::ComputeTruth(window.Game(), req.fasterRanks);
+  const Point origin = window.PageToWindow(truth.origin);
+  nlohmann::ordered_json j;
+  j["windowClass"] = window.ClassName();
+  j["pageClass"] = window.PageClassName();
+  j["title"] = window.Title();
+  j["windowSize"] = {{"width", window.Width()}, {"height", window.Height()}};
+  j["pageRect"] = {{"left", window.PageLeft()},
+                   {"top", window.PageTop()},
+                   {"right", window.PageLeft() + window.PageWidth()},
+                   {"bottom", window.PageTop() + window.PageHeight()}};
+  j["screen"] = truth.screen;
+  j["screenKind"] = truth.screenKind;
+  j["origin"] = {{"x", origin.x}, {"y", origin.y}};
+  j["fasterRanks"] = req.fasterRanks;
+  j["state"] = truth.state;
+  const std::string text = j.dump(2) + "\n";
+  if (!WriteFileBytes(req.truth, std::vector<std::uint8_t>(text.begin(), text.end()), error)) {
+    err << "practice-shot: " << error << "\n";
+    return 2;
+  }
+  return 0;
+}
+
+}  // namespace qm::cli
