@@ -268,11 +268,7 @@ TEST_F(LocatorWithArt, PageAreaResizedTo848By600ThroughTheHomeIcon) {
   // Located through the home icon alone.
   EXPECT_TRUE(screen.IsLocated());
   EXPECT_EQ(screenKind, kScreenHomeIconSeen);
-  // The fuzzy search takes the first position that passes, which may be a pixel or two off
-  // the icon's centre on a plain ground.
-  EXPECT_EQ(screen.GetOrigin(), homeIconPos);
-  EXPECT_NEAR(homeIconPos.x, 864 - 30, 2);
-  EXPECT_NEAR(homeIconPos.y, 200, 2);
+  EXPECT_EQ(screen.GetOrigin(), (Point{864 - 30, 200}));
 }
 
 TEST_F(LocatorWithArt, GameWindowGoneClearsTheOrigin) {

@@ -78,15 +78,7 @@ struct Session {
   void ExpectTruth(const BoardState& state, const std::string& what) {
     const practice::ScreenTruth truth = Truth();
     EXPECT_EQ(screenKind, truth.screenKind) << what;
-    const Point origin = desk->ToWindow(truth.origin);
-    if (truth.screenKind == kScreenHomeIconSeen || truth.screenKind == kScreenHomeIconRemembered) {
-      // The home icon is found by a fuzzy search that takes the first passing position; on
-      // the icon's plate that may lie a pixel or two above or left of the icon's centre.
-      EXPECT_NEAR(screen->GetOrigin().x, origin.x, 2) << what;
-      EXPECT_NEAR(screen->GetOrigin().y, origin.y, 2) << what;
-    } else {
-      EXPECT_EQ(screen->GetOrigin(), origin) << what;
-    }
+    EXPECT_EQ(screen->GetOrigin(), desk->ToWindow(truth.origin)) << what;
     EXPECT_EQ(state, truth.state) << what;
   }
 
