@@ -127,20 +127,26 @@ bool OrdinaryMatch(const CellRecord& a, const CellRecord& b, int allowance) {
     Point where;
     return FindBitmapFuzzy(a.picture, b.picture, where, kOrdinaryMismatchPercent);
   }
-  // Plane by plane over whole arrays, so the compiler can run many pixels at once.
+  // Plane by plane over blocks of five rows, so the compiler can run many pixels at once;
+  // once a block takes the count past the allowance the samples differ and the rest is not
+  // looked at.
+  constexpr int kBlock = 5 * kSampleSide;
   const std::uint8_t tolerance =
       static_cast<std::uint8_t>(std::clamp(ColorTolerance, 0, 255));
-  std::array<std::uint8_t, kSamplePixels> off{};
-  for (int c = 0; c < 3; ++c) {
-    const std::uint8_t* pa = a.planes[c].data();
-    const std::uint8_t* pb = b.planes[c].data();
-    for (int i = 0; i < kSamplePixels; ++i) {
-      const std::uint8_t d = pa[i] > pb[i] ? pa[i] - pb[i] : pb[i] - pa[i];
-      off[i] |= d > tolerance ? 1 : 0;
-    }
-  }
   int mismatches = 0;
-  for (const std::uint8_t o : off) mismatches += o;
+  for (int start = 0; start < kSamplePixels; start += kBlock) {
+    std::array<std::uint8_t, kBlock> off{};
+    for (int c = 0; c < 3; ++c) {
+      const std::uint8_t* pa = a.planes[c].data() + start;
+      const std::uint8_t* pb = b.planes[c].data() + start;
+      for (int i = 0; i < kBlock; ++i) {
+        const std::uint8_t d = pa[i] > pb[i] ? pa[i] - pb[i] : pb[i] - pa[i];
+        off[i] |= d > tolerance ? 1 : 0;
+      }
+    }
+    for (const std::uint8_t o : off) mismatches += o;
+    if (mismatches > allowance) return false;
+  }
   return mismatches <= allowance;
 }
 
@@ -242,6 +248,14 @@ std::string GameScreen::ReadTiles() {
     if (frameAccepted && CentreDistanceExact(frame, sample) < 40.0) candidateCells.push_back(i);
 
     CellRecord& cell = cells[static_cast<std::size_t>(i)];
+    if (onFace || i == myTileCell) {
+      cell.type = kOrdinaryTile;
+    } else if (special) {
+      cell.type = kSpecialTile;
+    }
+    result.push_back('.');
+    // A cell without a tile is never compared, so its pictures are not taken.
+    if (cell.type == kNoTile) continue;
     CaptureRect(gameWindow, sample, cell.picture);
     ImageFingerprint(cell.picture, cell.fingerprint);
     if (special) {
@@ -249,12 +263,6 @@ std::string GameScreen::ReadTiles() {
     } else {
       SplitPlanes(cell);
     }
-    if (onFace || i == myTileCell) {
-      cell.type = kOrdinaryTile;
-    } else if (special) {
-      cell.type = kSpecialTile;
-    }
-    result.push_back('.');
   }
 
   // Name the kinds in cell order: each cell still unnamed takes the next character of its
