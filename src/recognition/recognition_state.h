@@ -1,8 +1,13 @@
 // Process-wide outputs of tile recognition that later stages (the solver, move execution)
-// read directly.
+// read directly, and the click ticks and remembered special areas that the locator and move
+// execution write too. Kept apart from recognition's behaviour so that lower layers can link
+// these variables alone.
 #pragma once
 
+#include <cstdint>
 #include <vector>
+
+#include "imaging/bitmap.h"
 
 namespace qm {
 
@@ -13,7 +18,16 @@ extern int myTileCell;
 // Raised when play seems to make no progress; answered by starting a new game.
 extern bool stuckFlag;
 
-// Puts the recognition outputs back to their start values (empty, -1, false).
+// Areas (relative to tile recognition's search region) where a special-tile edge was seen in
+// recent calls; emptied by the locator when the game window changes.
+extern std::vector<Rect> specialAreas;
+// Ticks (GetTickCount) of the last click; recognition also moves them on while there is
+// nothing to click. Tile recognition forgets the special areas 5 s after specialAreasTick and
+// raises stuckFlag 10 s after lastClickTick.
+extern std::uint32_t specialAreasTick;
+extern std::uint32_t lastClickTick;
+
+// Puts the recognition outputs back to their start values (empty, -1, false, 0).
 void ResetRecognitionState();
 
 }  // namespace qm

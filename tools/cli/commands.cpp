@@ -8,6 +8,7 @@
 
 #include "cli/cmd_imaging.h"
 #include "cli/cmd_practice.h"
+#include "cli/cmd_recognize.h"
 #include "cli/cmd_solve.h"
 
 namespace qm::cli {
@@ -20,6 +21,8 @@ const std::vector<Command>& Commands() {
       {"solve", "solve board states given as JSON lines on standard input", RunSolve},
       {"practice-shot", "picture and truth of the practice game's window on a chosen screen",
        RunPracticeShot},
+      {"recognize", "recognise a game picture shown in a simulated browser window",
+       RunRecognize},
   };
   return table;
 }

@@ -1,0 +1,295 @@
+// Tile recognition: where the tiles are (by colour), one sample picture per cell, and cells
+// grouped into kinds by identical or similar samples.
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "desktop/game_screen.h"
+#include "imaging/capture.h"
+#include "imaging/colour.h"
+#include "imaging/search.h"
+#include "recognition/indicators.h"
+#include "recognition/recognition_state.h"
+#include "recognition/tile_geometry.h"
+
+namespace qm {
+
+namespace {
+
+constexpr COLORREF kFrameGrey = Rgb(0x56, 0x57, 0x57);
+constexpr COLORREF kFrameRed = Rgb(0xC2, 0x01, 0x25);
+constexpr COLORREF kTileFace = Rgb(0xEA, 0xE8, 0xCF);
+constexpr COLORREF kSpecialEdge = Rgb(0xC1, 0xB0, 0xBA);
+constexpr COLORREF kBlack = 0;
+constexpr int kMaxAreas = 120;
+constexpr int kEdgeReach = 30;  // a special tile's face lies left of its edge strip
+constexpr std::uint32_t kForgetAreasMs = 5000;
+constexpr std::uint32_t kStuckAfterMs = 10000;
+constexpr int kNamingTolerance = 88;
+constexpr int kOrdinaryMismatchPercent = 23;
+constexpr int kSpecialDiffTolerance = 15;
+constexpr int kSpecialMinAgreeing = 205;
+
+enum CellType { kNoTile = 0, kOrdinaryTile = 1, kSpecialTile = 2 };
+
+// A 25 x 25 sample split into blue, green and red planes, so that comparing two samples is a
+// straight run over bytes.
+constexpr int kSampleSide = 25;
+constexpr int kSamplePixels = kSampleSide * kSampleSide;
+using SamplePlanes = std::array<std::array<std::uint8_t, kSamplePixels>, 3>;
+
+struct CellRecord {
+  std::uint32_t fingerprint = 0;
+  Bitmap picture;
+  CellType type = kNoTile;
+  bool planar = false;  // planes hold the picture (a 25 x 25 sample)
+  SamplePlanes planes{};
+};
+
+void SplitPlanes(CellRecord& cell) {
+  if (cell.picture.Width() != kSampleSide || cell.picture.Height() != kSampleSide) return;
+  const ConstPixelView view = cell.picture.View();
+  for (int y = 0; y < kSampleSide; ++y) {
+    const std::uint8_t* row = view.Row(y);
+    for (int x = 0; x < kSampleSide; ++x) {
+      for (int c = 0; c < 3; ++c) cell.planes[c][y * kSampleSide + x] = row[3 * x + c];
+    }
+  }
+  cell.planar = true;
+}
+
+// Mismatching pixels a fuzzy search of a 25 x 25 template allows, computed as the template
+// search computes it: in single precision, truncated.
+int SampleAllowance() {
+  volatile float fraction = static_cast<float>(kOrdinaryMismatchPercent) / 100.0f;
+  volatile float allowance = fraction * static_cast<float>(kSamplePixels);
+  return static_cast<int>(static_cast<float>(allowance));
+}
+
+// Patches of one colour in the captured search region: filtered to that colour on black,
+// then the connected patches of the given extents (relative to the region).
+std::vector<Rect> AreaSearch(const Bitmap& capture, COLORREF colour, int tolerance,
+                             int minWidth, int maxWidth, int minHeight, int maxHeight,
+                             bool eightNeighbours) {
+  std::vector<Rect> areas;
+  Bitmap filtered;
+  if (!FilterColor(capture, colour, kBlack, filtered, tolerance)) return areas;
+  FindColorRegions(filtered, colour, minWidth, minHeight, maxWidth, maxHeight, areas, kMaxAreas,
+                   eightNeighbours);
+  return areas;
+}
+
+// The bounds of a frame colour in the captured frame region, in window coordinates.
+bool FrameBounds(const Bitmap& capture, Rect where, COLORREF colour, int tolerance, Rect& out) {
+  Rect bounds;
+  if (!FindColorBounds(capture, colour, tolerance, bounds, 0)) return false;
+  out = {bounds.left + where.left, bounds.top + where.top, bounds.right + where.left,
+         bounds.bottom + where.top};
+  return true;
+}
+
+bool AnyContains(const std::vector<Rect>& areas, Point p, int leftReach) {
+  for (const Rect& a : areas) {
+    if (p.x >= a.left - leftReach && p.x <= a.right && p.y >= a.top && p.y <= a.bottom) {
+      return true;
+    }
+  }
+  return false;
+}
+
+bool AcceptedFrame(const Rect& f) {
+  const int w = f.right - f.left;
+  const int h = f.bottom - f.top;
+  return w >= 31 && w <= 59 && h <= 64;
+}
+
+// The mouse in game-window coordinates, or (-1, -1) when it is outside the window.
+Point MouseInWindow(WindowId window) {
+  Platform& platform = CurrentPlatform();
+  WinRect rect;
+  WinPoint cursor;
+  if (!platform.GetCursorPos(cursor) || !platform.GetWindowRect(window, rect) ||
+      !rect.Contains(cursor.x, cursor.y)) {
+    return {-1, -1};
+  }
+  return {cursor.x - rect.left, cursor.y - rect.top};
+}
+
+// The fuzzy template search of one sample in the other. Two samples of the same size leave it
+// one position, where it counts the pixels off by more than ColorTolerance in some channel;
+// that count is taken here directly on the planes, which is what keeps naming a full board
+// cheap (thousands of comparisons).
+bool OrdinaryMatch(const CellRecord& a, const CellRecord& b, int allowance) {
+  if (!a.planar || !b.planar) {
+    Point where;
+    return FindBitmapFuzzy(a.picture, b.picture, where, kOrdinaryMismatchPercent);
+  }
+  // Plane by plane over blocks of five rows, so the compiler can run many pixels at once;
+  // once a block takes the count past the allowance the samples differ and the rest is not
+  // looked at.
+  constexpr int kBlock = 5 * kSampleSide;
+  const std::uint8_t tolerance =
+      static_cast<std::uint8_t>(std::clamp(ColorTolerance, 0, 255));
+  int mismatches = 0;
+  for (int start = 0; start < kSamplePixels; start += kBlock) {
+    std::array<std::uint8_t, kBlock> off{};
+    for (int c = 0; c < 3; ++c) {
+      const std::uint8_t* pa = a.planes[c].data() + start;
+      const std::uint8_t* pb = b.planes[c].data() + start;
+      for (int i = 0; i < kBlock; ++i) {
+        const std::uint8_t d = pa[i] > pb[i] ? pa[i] - pb[i] : pb[i] - pa[i];
+        off[i] |= d > tolerance ? 1 : 0;
+      }
+    }
+    for (const std::uint8_t o : off) mismatches += o;
+    if (mismatches > allowance) return false;
+  }
+  return mismatches <= allowance;
+}
+
+// Special tiles are drawn turned round as often as not, so the one is compared with the
+// other turned by half a turn.
+bool SpecialMatch(const CellRecord& a, const CellRecord& b) {
+  Bitmap turned = b.picture.Clone();
+  RotateBitmap(turned, 180);
+  Bitmap diff;
+  if (!DiffBitmaps(a.picture, turned, diff, kSpecialDiffTolerance, 0, 0)) return false;
+  return CountColorPixels(diff, kBlack, 0) >= kSpecialMinAgreeing;
+}
+
+}  // namespace
+
+std::string GameScreen::ReadTiles() {
+  const std::uint32_t now = CurrentPlatform().GetTickCount();
+  const Rect region = TileSearchRegion(originX, originY);
+
+  if (specialAreas.size() > static_cast<std::size_t>(kMaxAreas)) specialAreas.clear();
+  if (now - specialAreasTick >= kForgetAreasMs) {
+    specialAreas.clear();
+    specialAreasTick = now;
+  }
+  if (now - lastClickTick >= kStuckAfterMs) stuckFlag = true;
+  candidateCells.clear();
+  myTileCell = -1;
+
+  // The game frames a selected tile, grey or red depending on the theme. Each search region
+  // is cut from the snapshot once and read for both of its colours.
+  const Rect frameRegion{originX - 510, originY + 17, originX + 202, originY + 451};
+  Bitmap frameCapture;
+  CaptureRect(gameWindow, frameRegion, frameCapture);
+  Rect frame;
+  bool frameAccepted = false;
+  Rect bounds;
+  if (FrameBounds(frameCapture, frameRegion, kFrameGrey, 0, bounds) && AcceptedFrame(bounds)) {
+    frame = bounds;
+    frameAccepted = true;
+  } else if (FrameBounds(frameCapture, frameRegion, kFrameRed, 4, bounds) &&
+             AcceptedFrame(bounds)) {
+    frame = bounds;
+    frameAccepted = true;
+  }
+  frameCapture.Reset();
+
+  Bitmap regionCapture;
+  CaptureRect(gameWindow, region, regionCapture);
+  std::vector<Rect> faces;
+  for (const Rect& area : AreaSearch(regionCapture, kTileFace, 25, 36, 44, 43, 51, true)) {
+    bool duplicate = false;
+    for (const Rect& kept : faces) {
+      if (CentreDistance(kept, area) <= 10) {
+        duplicate = true;
+        break;
+      }
+    }
+    if (!duplicate) faces.push_back(area);
+  }
+
+  const std::vector<Rect> edges =
+      AreaSearch(regionCapture, kSpecialEdge, 12, 0, 4, 39, 47, false);
+  regionCapture.Reset();
+  for (const Rect& area : edges) {
+    bool known = false;
+    for (const Rect& kept : specialAreas) {
+      if (CentreDistance(kept, area) <= 10) {
+        known = true;
+        break;
+      }
+    }
+    if (!known) specialAreas.push_back(area);
+  }
+
+  const Point mouse = MouseInWindow(gameWindow);
+  std::vector<CellRecord> cells(kCellCount);
+  std::string result;
+  result.reserve(kCellCount);
+  for (int i = 0; i < kCellCount; ++i) {
+    Point p = CellSamplePoint(originX, originY, i);
+    for (const Rect& remembered : specialAreas) {
+      const Rect moved{remembered.left + region.left, remembered.top + region.top,
+                       remembered.right + region.left, remembered.bottom + region.top};
+      const Rect widened{moved.left - kEdgeReach, moved.top, moved.right, moved.bottom};
+      if (!widened.Contains(p.x, p.y)) continue;
+      const Point centre = CentreOf(moved);
+      p = {centre.x - 21, centre.y};
+      if (widened.Contains(mouse.x, mouse.y)) myTileCell = i;
+      break;
+    }
+
+    const Point relative{p.x - region.left, p.y - region.top};
+    const bool onFace = AnyContains(faces, relative, 0);
+    const bool onEdge = AnyContains(edges, relative, kEdgeReach);
+    const bool special = onEdge && !onFace;
+
+    const Rect sample{p.x - 12, p.y - 15, p.x + 12, p.y + 9};
+    const Rect large{p.x - 23, p.y - 27, p.x + 21, p.y + 24};
+    if (frameAccepted && CentreDistanceExact(frame, sample) < 40.0) candidateCells.push_back(i);
+
+    CellRecord& cell = cells[static_cast<std::size_t>(i)];
+    if (onFace || i == myTileCell) {
+      cell.type = kOrdinaryTile;
+    } else if (special) {
+      cell.type = kSpecialTile;
+    }
+    result.push_back('.');
+    // A cell without a tile is never compared, so its pictures are not taken.
+    if (cell.type == kNoTile) continue;
+    CaptureRect(gameWindow, sample, cell.picture);
+    ImageFingerprint(cell.picture, cell.fingerprint);
+    if (special) {
+      CaptureRect(gameWindow, large, cell.picture);
+    } else {
+      SplitPlanes(cell);
+    }
+  }
+
+  // Name the kinds in cell order: each cell still unnamed takes the next character of its
+  // class, and every later unnamed cell that matches it takes the same one.
+  ColorTolerance = kNamingTolerance;
+  const int allowance = SampleAllowance();
+  char nextOrdinary = 'A';
+  char nextSpecial = '0';
+  for (int i = 0; i < kCellCount; ++i) {
+    const CellRecord& a = cells[static_cast<std::size_t>(i)];
+    if (result[static_cast<std::size_t>(i)] != '.' || a.type == kNoTile) continue;
+    char& next = a.type == kSpecialTile ? nextSpecial : nextOrdinary;
+    for (int j = 0; j < kCellCount; ++j) {
+      const CellRecord& b = cells[static_cast<std::size_t>(j)];
+      if (j == i || result[static_cast<std::size_t>(j)] != '.' || b.type == kNoTile) continue;
+      const bool match = a.fingerprint == b.fingerprint ||
+                         (a.type == kSpecialTile && b.type == kSpecialTile && SpecialMatch(a, b)) ||
+                         (a.type == kOrdinaryTile && b.type == kOrdinaryTile && OrdinaryMatch(a, b, allowance));
+      if (!match) continue;
+      result[static_cast<std::size_t>(i)] = next;
+      result[static_cast<std::size_t>(j)] = next;
+    }
+    result[static_cast<std::size_t>(i)] = next;
+    ++next;
+  }
+  ColorTolerance = kDefaultColorTolerance;
+  return result;
+}
+
+}  // namespace qm

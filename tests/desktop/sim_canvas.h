@@ -1,0 +1,57 @@
+// Test helper: paints pictures into windows of the simulated desktop.
+#pragma once
+
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+
+#include "imaging/bitmap.h"
+#include "platform/sim/sim_platform.h"
+
+namespace qm {
+
+// The description of a simulated window with the parts these tests set.
+inline SimWindowSpec WindowSpec(std::string className, std::string title, WinRect rect,
+                                ContentProvider provider = {}, WindowId parent = kNoWindow) {
+  SimWindowSpec spec;
+  spec.className = std::move(className);
+  spec.title = std::move(title);
+  spec.rect = rect;
+  spec.provider = std::move(provider);
+  spec.parent = parent;
+  return spec;
+}
+
+// Copies picture into a platform frame (top-down, unpadded), clipped to both.
+inline void PaintPicture(const Bitmap& picture, Frame& frame) {
+  const int w = std::min(picture.Width(), frame.width);
+  const int h = std::min(picture.Height(), frame.height);
+  const ConstPixelView view = picture.View();
+  for (int y = 0; y < h; ++y) {
+    std::memcpy(frame.bgr.data() + static_cast<std::size_t>(y) * 3 * frame.width, view.Row(y),
+                static_cast<std::size_t>(3 * w));
+  }
+}
+
+// Draws templ with its match centre (left + width / 2, top + height / 2) at (cx, cy).
+inline void DrawCentred(Bitmap& canvas, const Bitmap& templ, int cx, int cy) {
+  const int left = cx - templ.Width() / 2;
+  const int top = cy - templ.Height() / 2;
+  for (int y = 0; y < templ.Height(); ++y)
+    for (int x = 0; x < templ.Width(); ++x)
+      canvas.SetPixel(left + x, top + y, templ.GetPixel(x, y));
+}
+
+// A content provider that draws a scene for the window's current size.
+using Scene = std::function<void(Bitmap& canvas)>;
+inline ContentProvider SceneProvider(Scene scene) {
+  return [scene](WindowId, Frame& frame) {
+    Bitmap canvas = Bitmap::Black(frame.width, frame.height);
+    scene(canvas);
+    PaintPicture(canvas, frame);
+  };
+}
+
+}  // namespace qm

@@ -1,0 +1,90 @@
+// Test helper: the practice game's browser window living on the simulated desktop, as a browser
+// would: a top-level window of the browser's class whose content is the rendered game, a page
+// child of the page class that follows the window's size, clicks and keys passed to the game.
+#pragma once
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+
+#include "platform/sim/sim_platform.h"
+#include "practice/browser_window.h"
+
+namespace qm {
+
+class PracticeDesktop {
+ public:
+  PracticeDesktop(SimPlatform& sim, const practice::GameOptions& options, WinPoint at = {40, 30},
+                  int zoom = 100)
+      : sim_(sim), browser_(std::make_unique<practice::BrowserWindow>(options, zoom)) {
+    SimWindowSpec spec;
+    spec.className = browser_->ClassName();
+    spec.title = browser_->Title();
+    spec.rect = {at.x, at.y, at.x + browser_->Width(), at.y + browser_->Height()};
+    spec.provider = [this](WindowId, Frame& frame) { Paint(frame); };
+    spec.inputHandler = [this](WindowId, const SimInputEvent& e) { Input(e); };
+    window_ = sim.CreateSimWindow(spec);
+    // The page area only reports its rectangle; the top-level window paints the whole page, so
+    // the child is kept hidden and never covers it.
+    SimWindowSpec page;
+    page.className = browser_->PageClassName();
+    page.parent = window_;
+    page.visible = false;
+    page_ = sim.CreateSimWindow(page);
+    Sync();
+  }
+
+  // Brings the page child and the game's layout to the window's current size, as the browser
+  // does after a resize.
+  void Sync() {
+    WinRect r;
+    if (!sim_.GetWindowRect(window_, r)) return;
+    browser_->SetSize(r.Width(), r.Height());
+    sim_.MoveWindow(page_, browser_->PageLeft(), browser_->PageTop(), browser_->PageWidth(),
+                    browser_->PageHeight(), true);
+  }
+
+  std::uint32_t Now() const { return static_cast<std::uint32_t>(sim_.Now()); }
+  WindowId Window() const { return window_; }
+  practice::BrowserWindow& Browser() { return *browser_; }
+  practice::PracticeGame& Game() { return browser_->Game(); }
+  // Window coordinates of a page point.
+  Point ToWindow(Point page) const { return browser_->PageToWindow(page); }
+
+ private:
+  void Paint(Frame& frame) {
+    if (frame.width != browser_->Width() || frame.height != browser_->Height()) {
+      browser_->SetSize(frame.width, frame.height);
+    }
+    Bitmap picture;
+    browser_->Render(Now(), picture);
+    const ConstPixelView view = picture.View();
+    const int w = std::min(frame.width, picture.Width());
+    for (int y = 0; y < std::min(frame.height, picture.Height()); ++y) {
+      std::memcpy(frame.bgr.data() + static_cast<std::size_t>(y) * 3 * frame.width, view.Row(y),
+                  static_cast<std::size_t>(3 * w));
+    }
+  }
+  void Input(const SimInputEvent& e) {
+    switch (e.kind) {
+      case SimInputEvent::Kind::kButtonDown:
+        if (e.key == kVkLButton) browser_->Click(e.point.x, e.point.y, Now());
+        break;
+      case SimInputEvent::Kind::kKeyDown:
+        browser_->KeyDown(e.key);
+        break;
+      case SimInputEvent::Kind::kKeyUp:
+        browser_->KeyUp(e.key);
+        break;
+      default:
+        break;
+    }
+  }
+
+  SimPlatform& sim_;
+  std::unique_ptr<practice::BrowserWindow> browser_;
+  WindowId window_ = kNoWindow;
+  WindowId page_ = kNoWindow;
+};
+
+}  // namespace qm

@@ -1,0 +1,119 @@
+// Tests of quillmere-cli recognize: one JSON line for a game picture, usage, and bad input.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "board_painter.h"
+#include "cli/commands.h"
+#include "imaging/bmp_io.h"
+#include "imaging/resources.h"
+
+namespace qm::cli {
+namespace {
+
+struct Result {
+  int status;
+  std::string out;
+  std::string err;
+};
+
+Result RunCli(const Args& args) {
+  std::istringstream in;
+  std::ostringstream out, err;
+  const int status = Main(args, in, out, err);
+  return {status, out.str(), err.str()};
+}
+
+class CliRecognize : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = std::filesystem::path(::testing::TempDir()) /
+           ("qm_recognize_" +
+            std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    std::filesystem::remove_all(dir_);
+    std::filesystem::create_directories(dir_);
+  }
+  void TearDown() override { std::filesystem::remove_all(dir_); }
+
+  std::string Write(const std::string& name, const Bitmap& picture) {
+    const std::string path = (dir_ / name).string();
+    std::string error;
+    EXPECT_TRUE(WriteBmpFile(path, picture, error)) << error;
+    return path;
+  }
+
+  std::filesystem::path dir_;
+};
+
+TEST_F(CliRecognize, BadInputIsOneLineAndStatusTwo) {
+  const std::string notAPicture = (dir_ / "notes.bmp").string();
+  {
+    std::ofstream(notAPicture) << "hello";
+  }
+  const std::vector<Args> cases = {
+      {"recognize"},
+      {"recognize", (dir_ / "missing.bmp").string()},
+      {"recognize", notAPicture},
+      {"recognize", notAPicture, "--class"},
+      {"recognize", notAPicture, "--sharper"},
+      {"recognize", "a.bmp", "b.bmp"},
+  };
+  for (const Args& args : cases) {
+    const Result r = RunCli(args);
+    EXPECT_EQ(r.status, 2) << args.size();
+    EXPECT_TRUE(r.out.empty());
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+  }
+  const Result help = RunCli({"recognize", "--help"});
+  EXPECT_EQ(help.status, 0);
+  EXPECT_NE(help.out.find("usage: quillmere-cli recognize"), std::string::npos);
+}
+
+TEST_F(CliRecognize, PictureWithoutTheGameIsNotLocated) {
+  Bitmap picture = Bitmap::Black(900, 700);
+  picture.FillRect({0, 0, 899, 699}, Rgb(200, 30, 200));
+  const Result r = RunCli({"recognize", Write("plain.bmp", picture)});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const nlohmann::json j = nlohmann::json::parse(r.out);
+  EXPECT_FALSE(j["located"].get<bool>());
+  EXPECT_EQ(j["origin"], nlohmann::json::array({0, 0}));
+  EXPECT_EQ(j["screenKind"], 0);
+  EXPECT_EQ(j["state"], std::string(150, '.'));
+  EXPECT_EQ(j["score"], 0);
+}
+
+TEST_F(CliRecognize, BoardPictureGivesItsCells) {
+  const Bitmap anchor = LoadResourceBitmap(157);
+  if (anchor.Empty()) GTEST_SKIP() << "the reference picture 157 is not in resources/bitmaps";
+  constexpr int kX = 600;
+  constexpr int kY = 100;
+  std::vector<TestCell> cells(kCellCount);
+  cells[0] = Ordinary(1);
+  cells[14] = Ordinary(2);
+  cells[60] = Ordinary(1);
+  cells[119] = Ordinary(2);
+  Bitmap picture = Bitmap::Black(900, 700);
+  picture.FillRect({0, 0, 899, 699}, Rgb(200, 30, 200));
+  PaintBoard(picture, kX, kY, cells);
+  for (int y = 0; y < anchor.Height(); ++y)
+    for (int x = 0; x < anchor.Width(); ++x)
+      picture.SetPixel(kX - anchor.Width() / 2 + x, kY - anchor.Height() / 2 + y,
+                       anchor.GetPixel(x, y));
+  const Result r = RunCli({"recognize", Write("board.bmp", picture), "--class", "IEFrame"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const nlohmann::json j = nlohmann::json::parse(r.out);
+  EXPECT_TRUE(j["located"].get<bool>());
+  EXPECT_EQ(j["origin"], nlohmann::json::array({kX, kY}));
+  EXPECT_EQ(j["screenKind"], 3);
+  EXPECT_EQ(j["state"], ExpectedNames(cells) + std::string(30, '.'));
+}
+
+}  // namespace
+}  // namespace qm::cli
