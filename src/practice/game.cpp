@@ -426,4 +426,23 @@ void PracticeGame::AfterChange(std::uint32_t nowMs) {
   if (shuffleLeft_ == 0 && pathLeft_ == 0 && !HasMove(cells_, MaxTurns())) EndGame(false, nowMs);
 }
 
+void PlayFirstPairs(PracticeGame& game, int pairs, std::uint32_t startMs) {
+  for (int i = 0; i < pairs; ++i) {
+    const Cells& cells = game.GetCells();
+    bool played = false;
+    for (int a = 0; a < kCells && !played; ++a) {
+      for (int b = a + 1; b < kCells && !played; ++b) {
+        if (!CanJoin(cells, a, b, 2)) continue;
+        const Point pa = CellSample(a);
+        const Point pb = CellSample(b);
+        const std::uint32_t at = startMs + static_cast<std::uint32_t>(i) * 900;
+        game.Click(pa.x, pa.y, at);
+        game.Click(pb.x, pb.y, at + 400);
+        played = true;
+      }
+    }
+    if (!played) return;
+  }
+}
+
 }  // namespace qm::practice

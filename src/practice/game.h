@@ -204,4 +204,9 @@ Rect PauseButtonRect(int variant);
 Point PauseLabelCentre(int variant);  // in page coordinates at the standard page width
 Rect LobbyIconRect(int variant);      // square icon of lobby variants 2 and 3
 
+// Plays up to pairs pairs the way a player would: each time the first joinable pair in cell
+// order (two turns), clicked at the cells' sample points, starting at startMs. Stops early
+// when no pair is joinable.
+void PlayFirstPairs(PracticeGame& game, int pairs, std::uint32_t startMs = 1000);
+
 }  // namespace qm::practice

@@ -115,5 +115,64 @@ TEST_F(CliRecognize, BoardPictureGivesItsCells) {
   EXPECT_EQ(j["state"], ExpectedNames(cells) + std::string(30, '.'));
 }
 
+// The practice game's own pictures read back as their truth, pictures given in turn to one
+// window: the pause screen hides the home icon, so it is located only after a screen that
+// showed it.
+TEST_F(CliRecognize, PracticeShotsReadBackAsTheirTruth) {
+  struct Case {
+    int seed;
+    std::vector<std::string> screens;  // shown in turn; the last one is checked
+    bool fasterRanks;
+  };
+  const std::vector<Case> cases = {
+      {3, {"board"}, false},          {11, {"board"}, true},       {4, {"end"}, false},
+      {7, {"end"}, true},             {5, {"dialog-123"}, false},  {6, {"lobby"}, false},
+      {8, {"board", "pause"}, false}, {9, {"pause"}, false},
+  };
+  for (const Case& c : cases) {
+    Args recognize = {"recognize"};
+    nlohmann::json truth;
+    for (const std::string& screen : c.screens) {
+      const std::string base = (dir_ / (screen + std::to_string(c.seed))).string();
+      Args shot = {"practice-shot", "--seed", std::to_string(c.seed), "--screen", screen,
+                   "--out",         base + ".bmp", "--truth", base + ".json"};
+      if (c.fasterRanks) shot.push_back("--faster-ranks");
+      const Result made = RunCli(shot);
+      ASSERT_EQ(made.status, 0) << made.err;
+      std::ifstream file(base + ".json");
+      truth = nlohmann::json::parse(file);
+      recognize.push_back(base + ".bmp");
+    }
+    if (c.fasterRanks) recognize.push_back("--faster-ranks");
+    const Result r = RunCli(recognize);
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::istringstream lines(r.out);
+    std::string line;
+    int count = 0;
+    std::string last;
+    while (std::getline(lines, line)) {
+      ++count;
+      last = line;
+    }
+    EXPECT_EQ(count, static_cast<int>(c.screens.size()));
+    const nlohmann::json j = nlohmann::json::parse(last);
+    const std::string what = std::to_string(c.seed) + " " + c.screens.back();
+    if (c.screens.size() == 1 && c.screens.back() == "pause") {
+      // Alone, nothing shows where the game is.
+      EXPECT_FALSE(j["located"].get<bool>()) << what;
+      continue;
+    }
+    EXPECT_TRUE(j["located"].get<bool>()) << what;
+    EXPECT_EQ(j["origin"], nlohmann::json::array({truth["origin"]["x"], truth["origin"]["y"]}))
+        << what;
+    EXPECT_EQ(j["screenKind"], truth["screenKind"]) << what;
+    EXPECT_EQ(j["state"], truth["state"]) << what;
+    if (truth.contains("score")) {
+      EXPECT_EQ(j["score"], truth["score"]) << what;
+      EXPECT_GT(truth["score"].get<int>(), 0) << what;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace qm::cli

@@ -53,28 +53,6 @@ bool GenerateAssets(const std::string& dir, std::string& error) {
   return GenerateArtwork(dir + "/bitmaps", error) && GenerateIcons(dir + "/icons", error);
 }
 
-namespace {
-
-// A game under way: a few pairs gone, clicked the way a player would.
-void PlaySomePairs(practice::PracticeGame& g, int pairs) {
-  for (int i = 0; i < pairs; ++i) {
-    const practice::Cells& c = g.GetCells();
-    bool done = false;
-    for (int a = 0; a < practice::kCells && !done; ++a) {
-      for (int b = a + 1; b < practice::kCells && !done; ++b) {
-        if (!practice::CanJoin(c, a, b, 2)) continue;
-        const Point pa = practice::CellSample(a);
-        const Point pb = practice::CellSample(b);
-        g.Click(pa.x, pa.y, 1000 + i * 900);
-        g.Click(pb.x, pb.y, 1400 + i * 900);
-        done = true;
-      }
-    }
-  }
-}
-
-}  // namespace
-
 bool GenerateScreens(const std::string& dir, std::string& error) {
   using practice::EventKind;
   struct Shot {
@@ -84,7 +62,7 @@ bool GenerateScreens(const std::string& dir, std::string& error) {
   static const Shot kShots[] = {
       {"board",
        [](practice::PracticeGame& g) {
-         PlaySomePairs(g, 6);
+         practice::PlayFirstPairs(g, 6);
          for (int a = 0; a < practice::kCells; ++a) {
            if (!g.GetCells()[a].Empty()) {
              g.SelectCell(a);
@@ -96,12 +74,12 @@ bool GenerateScreens(const std::string& dir, std::string& error) {
       {"pause", [](practice::PracticeGame& g) { g.TriggerEvent(EventKind::kPause, 1, 0); }},
       {"end-label",
        [](practice::PracticeGame& g) {
-         PlaySomePairs(g, 24);
+         practice::PlayFirstPairs(g, 24);
          g.EndGameNow(false, 90000);
        }},
       {"end-bar",
        [](practice::PracticeGame& g) {
-         PlaySomePairs(g, 30);
+         practice::PlayFirstPairs(g, 30);
          g.EndGameNow(true, 90000);
        }},
       {"dialog-120", [](practice::PracticeGame& g) { g.TriggerEvent(EventKind::kOkDialog, 0, 0); }},

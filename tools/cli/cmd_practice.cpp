@@ -105,13 +105,18 @@ bool ReachScreen(practice::PracticeGame& game, const std::string& screen, int va
                  std::uint32_t seed) {
   const int drawn = static_cast<int>(seed % 6);
   auto pick = [&](int count) { return variant >= 0 ? variant % count : drawn % count; };
-  if (screen == "board") return true;
+  // Boards and ends of game come from a game under way, so holes and a score show.
+  if (screen == "board") {
+    practice::PlayFirstPairs(game, static_cast<int>(seed % 25));
+    return true;
+  }
   if (screen == "lobby") {
     game.TriggerEvent(EventKind::kLobby, pick(practice::kLobbyVariants), 0);
   } else if (screen == "pause") {
     game.TriggerEvent(EventKind::kPause, pick(practice::kPauseVariants), 0);
   } else if (screen == "end") {
-    game.EndGameNow(seed % 2 == 0, 0);
+    practice::PlayFirstPairs(game, 3 + static_cast<int>(seed % 25));
+    game.EndGameNow(seed % 2 == 0, 60000);
   } else if (screen == "dialog-120") {
     game.TriggerEvent(EventKind::kOkDialog, pick(practice::kOkVariants), 0);
   } else if (screen == "dialog-123" || screen == "dialog-124") {
@@ -171,6 +176,8 @@ int RunPracticeShot(const Args& args, std::istream&, std::ostream& out, std::ost
   j["origin"] = {{"x", origin.x}, {"y", origin.y}};
   j["fasterRanks"] = req.fasterRanks;
   j["state"] = truth.state;
+  // The final score as the end-of-game screen shows it.
+  if (req.screen == "end") j["score"] = window.Game().Score();
   const std::string text = j.dump(2) + "\n";
   if (!WriteFileBytes(req.truth, std::vector<std::uint8_t>(text.begin(), text.end()), error)) {
     err << "practice-shot: " << error << "\n";

@@ -4,12 +4,15 @@
 #include <cstdio>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "cli/cmd_recognize.h"
 #include "desktop/game_screen.h"
 #include "desktop/locator_state.h"
 #include "imaging/bmp_io.h"
 #include "platform/sim/sim_platform.h"
+#include "practice/browser_window.h"
+#include "practice/geometry.h"
 #include "settings/variables.h"
 
 namespace qm::cli {
@@ -17,11 +20,19 @@ namespace qm::cli {
 namespace {
 
 constexpr const char* kUsage =
-    "usage: quillmere-cli recognize FILE.bmp [--class NAME] [--faster-ranks]\n"
+    "usage: quillmere-cli recognize FILE.bmp [MORE.bmp ...] [--class NAME] [--faster-ranks]\n"
+    "                                [--no-page]\n"
     "Shows the picture as the only window of a simulated desktop (window class NAME, default\n"
     "Chrome_WidgetWin_1), locates the game in it and prints one JSON line:\n"
     "  {\"located\": bool, \"origin\": [x, y], \"screenKind\": k, \"state\": \"<150 "
-    "characters>\", \"score\": n}\n";
+    "characters>\", \"score\": n}\n"
+    "With several pictures, the same window shows them one after another, as the game would\n"
+    "change its screen, and one line is printed for each: a screen that is located only\n"
+    "through what an earlier screen showed (the pause screen hides the home icon) needs the\n"
+    "earlier picture first.\n"
+    "A browser window of class Chrome_WidgetWin_1 gets a page child of class\n"
+    "Chrome_RenderWidgetHostHWND where the practice browser shows its page (below its tab strip\n"
+    "and toolbar, inside its one-pixel border), as a real browser has; --no-page leaves it out.\n";
 
 // The state as a JSON string: every byte outside printable ASCII, and the quote and the
 // backslash, escaped, so the line stays valid whatever characters recognition handed out.
@@ -46,9 +57,10 @@ std::string JsonString(const std::string& text) {
 }  // namespace
 
 int RunRecognize(const Args& args, std::istream&, std::ostream& out, std::ostream& err) {
-  std::string file;
+  std::vector<std::string> files;
   std::string className = "Chrome_WidgetWin_1";
   bool faster = false;
+  bool pageChild = true;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
     if (a == "--help" || a == "-h") {
@@ -63,26 +75,35 @@ int RunRecognize(const Args& args, std::istream&, std::ostream& out, std::ostrea
       className = args[++i];
     } else if (a == "--faster-ranks") {
       faster = true;
+    } else if (a == "--no-page") {
+      pageChild = false;
     } else if (!a.empty() && a[0] == '-') {
       err << "quillmere-cli recognize: unknown option '" << a << "' (see --help)\n";
       return 2;
-    } else if (file.empty()) {
-      file = a;
     } else {
-      err << "quillmere-cli recognize: only one picture, got '" << file << "' and '" << a
-          << "'\n";
-      return 2;
+      files.push_back(a);
     }
   }
-  if (file.empty()) {
+  if (files.empty()) {
     err << "quillmere-cli recognize: no picture given (see --help)\n";
     return 2;
   }
-  Bitmap picture;
-  std::string error;
-  if (!ReadBmpFile(file, picture, error)) {
-    err << "quillmere-cli recognize: cannot read '" << file << "': " << error << "\n";
-    return 2;
+  // Every picture is read before anything is printed, so bad input gives one line and no
+  // partial output.
+  std::vector<Bitmap> pictures(files.size());
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    std::string error;
+    if (!ReadBmpFile(files[i], pictures[i], error)) {
+      err << "quillmere-cli recognize: cannot read '" << files[i] << "': " << error << "\n";
+      return 2;
+    }
+  }
+  const Bitmap* shown = &pictures[0];
+  int screenWidth = 1920;
+  int screenHeight = 1080;
+  for (const Bitmap& picture : pictures) {
+    screenWidth = std::max(screenWidth, picture.Width());
+    screenHeight = std::max(screenHeight, picture.Height());
   }
 
   SimPlatform sim;
@@ -90,37 +111,61 @@ int RunRecognize(const Args& args, std::istream&, std::ostream& out, std::ostrea
   ResetSettingsVariables();
   fasterRanks = faster;
   ResetLocatorState();
-  sim.SetScreenSize(std::max(1920, picture.Width()), std::max(1080, picture.Height()));
+  sim.SetScreenSize(screenWidth, screenHeight);
   SimWindowSpec spec;
   spec.className = className;
   spec.title = "Practice game";
-  spec.rect = {0, 0, picture.Width(), picture.Height()};
-  spec.provider = [&picture](WindowId, Frame& frame) {
-    const ConstPixelView view = picture.View();
-    const int w = std::min(frame.width, picture.Width());
-    for (int y = 0; y < std::min(frame.height, picture.Height()); ++y) {
+  spec.rect = {0, 0, shown->Width(), shown->Height()};
+  spec.provider = [&shown](WindowId, Frame& frame) {
+    const ConstPixelView view = shown->View();
+    const int w = std::min(frame.width, shown->Width());
+    for (int y = 0; y < std::min(frame.height, shown->Height()); ++y) {
       std::copy(view.Row(y), view.Row(y) + 3 * w,
                 frame.bgr.begin() + 3 * static_cast<std::ptrdiff_t>(y) * frame.width);
     }
   };
-  sim.CreateSimWindow(spec);
+  const WindowId window = sim.CreateSimWindow(spec);
+  WindowId pageWindow = kNoWindow;
+  if (pageChild && className.find(practice::kBrowserWindowClass) != std::string::npos) {
+    // The page child only reports its rectangle (the window paints the whole picture), so it
+    // stays hidden; it is laid out for every picture below.
+    SimWindowSpec page;
+    page.className = practice::kPageWindowClass;
+    page.parent = window;
+    page.visible = false;
+    pageWindow = sim.CreateSimWindow(page);
+  }
 
-  BoardState state = FreshBoardState();
-  std::int32_t score = 0;
-  bool located = false;
   {
     GameScreen screen;
-    // Unlocked, the anchors are searched only at one step of the locator's cycle.
-    for (int call = 0; call < 6 && !located; ++call) located = screen.LocateGameArea();
-    if (located) {
-      state = screen.ReadScreenState();
-      located = screen.IsLocated();
-      score = located ? screen.ReadScore() : 0;
+    for (const Bitmap& picture : pictures) {
+      shown = &picture;
+      WinRect rect;
+      if (sim.GetWindowRect(window, rect) &&
+          (rect.Width() != picture.Width() || rect.Height() != picture.Height())) {
+        sim.MoveWindow(window, 0, 0, picture.Width(), picture.Height(), true);
+      }
+      if (pageWindow != kNoWindow) {
+        // Where the practice browser puts its page: below the chrome, inside the border.
+        sim.MoveWindow(pageWindow, practice::kPageLeft, practice::kPageTop,
+                       picture.Width() - 2 * practice::kPageLeft,
+                       picture.Height() - practice::kPageTop - practice::kWindowBorder, true);
+      }
+      BoardState state = FreshBoardState();
+      std::int32_t score = 0;
+      bool located = false;
+      // Unlocked, the anchors are searched only at one step of the locator's cycle.
+      for (int call = 0; call < 6 && !located; ++call) located = screen.LocateGameArea();
+      if (located) {
+        state = screen.ReadScreenState();
+        located = screen.IsLocated();
+        score = located ? screen.ReadScore() : 0;
+      }
+      out << "{\"located\": " << (located ? "true" : "false") << ", \"origin\": ["
+          << screen.originX << ", " << screen.originY << "], \"screenKind\": " << screenKind
+          << ", \"state\": " << JsonString(std::string(state.begin(), state.end()))
+          << ", \"score\": " << score << "}\n";
     }
-    out << "{\"located\": " << (located ? "true" : "false") << ", \"origin\": ["
-        << screen.originX << ", " << screen.originY << "], \"screenKind\": " << screenKind
-        << ", \"state\": " << JsonString(std::string(state.begin(), state.end()))
-        << ", \"score\": " << score << "}\n";
   }
   SetCurrentPlatform(nullptr);
   return 0;
