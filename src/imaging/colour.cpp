@@ -193,8 +193,11 @@ class PatchFill {
   std::vector<Point> points_;
 };
 
-bool InsideAny(const std::vector<Rect>& list, int x, int y) {
-  return std::any_of(list.begin(), list.end(), [&](const Rect& r) { return r.Contains(x, y); });
+// The first rectangle of the list that holds (x, y), or nullptr.
+const Rect* FindContaining(const std::vector<Rect>& list, int x, int y) {
+  const auto it =
+      std::find_if(list.begin(), list.end(), [&](const Rect& r) { return r.Contains(x, y); });
+  return it == list.end() ? nullptr : &*it;
 }
 
 // Extents beyond this bound behave like the bound itself (no picture side comes near it), and
@@ -224,7 +227,18 @@ void FindColorRegions(const Bitmap& bitmap, COLORREF colour, int minWidthExtent,
       }
       if (!afterOther) continue;
       afterOther = false;
-      if (InsideAny(list, x, y)) continue;
+      if (const Rect* inside = FindContaining(list, x, y)) {
+        // Every later pixel of this row up to the rectangle's right edge lies inside it too, so
+        // none of them can start a patch; each only sets the flag to whether it differs from
+        // the colour. Jump to the edge and take the flag from the last one.
+        const int last = std::min(inside->right, view.width - 1);
+        if (last > x) {
+          p += 3 * static_cast<std::ptrdiff_t>(last - x);
+          x = last;
+          afterOther = !Equals(p, colour);
+        }
+        continue;
+      }
       const Rect start{x, y, x, y};
       Rect patch = start;
       fill.Run(x, y, patch);

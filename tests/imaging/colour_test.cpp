@@ -182,10 +182,9 @@ struct RecursiveRegions {
   }
 
   static std::vector<Rect> Run(const Bitmap& picture, COLORREF colour, int minW, int minH, int maxW,
-                               int maxH, bool eight) {
+                               int maxH, bool eight, std::vector<Rect> list = {}) {
     Bitmap work = picture.Clone();
     RecursiveRegions r{work.View(), colour, maxW, maxH, eight, 0, {}, {}};
-    std::vector<Rect> list;
     bool afterOther = false;
     for (int y = 0; y < work.Height(); ++y) {
       for (int x = 0; x < work.Width(); ++x) {
@@ -227,11 +226,16 @@ TEST_F(ColourTest, RegionsFollowTheRecursiveFillUpToItsDepthLimit) {
         for (int y = 1; y < 89; ++y)
           for (int x = 1; x < 129; ++x)
             if (static_cast<int>(rng() % 100) < density) b.SetPixel(x, y, kOther);
-        std::vector<Rect> list;
-        FindColorRegions(b, kTile, limits.left, limits.top, limits.right, limits.bottom, list, 0,
-                         eight);
-        EXPECT_EQ(list, RecursiveRegions::Run(b, kTile, limits.left, limits.top, limits.right,
-                                              limits.bottom, eight));
+        // With and without rectangles the caller listed already, one reaching past the
+        // picture's right edge: start pixels inside them are skipped.
+        const std::vector<Rect> given = {{100, 10, 400, 40}, {20, 50, 60, 70}, {30, 60, 35, 80}};
+        for (const std::vector<Rect>& initial : {std::vector<Rect>{}, given}) {
+          std::vector<Rect> list = initial;
+          FindColorRegions(b, kTile, limits.left, limits.top, limits.right, limits.bottom, list,
+                           0, eight);
+          EXPECT_EQ(list, RecursiveRegions::Run(b, kTile, limits.left, limits.top, limits.right,
+                                                limits.bottom, eight, initial));
+        }
       }
     }
   }
