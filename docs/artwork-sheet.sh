@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the contact sheet docs/artwork.png from the generated pictures (needs ImageMagick;
-# run from the repository root after quillmere-artwork).
+# run from the repository root after quillmere-assets).
 set -euo pipefail
 B=resources/bitmaps; I=resources/icons; T=$(mktemp -d)
 # Expanded window: skin, buttons at their slots, two frames and the five panes' texts.

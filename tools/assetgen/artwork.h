@@ -52,7 +52,7 @@ struct ButtonSet {
 constexpr ButtonSet kButtonSets[] = {
     {"Collapse", 138, 139, 140, 194},  {"Expand", 141, 142, 143, 195},
     {"Play Hint", 144, 145, 146, 196}, {"Show Hint", 147, 148, 149, 197},
-    {"Autoplay", 150, 151, 152, 198},  {"Stop", 153, 154, 155, 193},
+    {"AutoPlay", 150, 151, 152, 198},  {"Stop", 153, 154, 155, 193},
 };
 
 // Top-left corners, in skin pixels, of the four button slots (Show Hint, Play Hint, AutoPlay,
