@@ -5,51 +5,19 @@
 #include <fstream>
 #include <sstream>
 
-#include "cli/commands.h"
+#include "cli_test_support.h"
 #include "imaging/bmp_io.h"
 #include "imaging/search.h"
 
 namespace qm::cli {
 namespace {
 
-struct Result {
-  int status;
-  std::string out;
-  std::string err;
-};
-
-Result RunCli(const Args& args) {
-  std::istringstream in;
-  std::ostringstream out, err;
-  const int status = Main(args, in, out, err);
-  return {status, out.str(), err.str()};
-}
-
-class CliImagingTest : public ::testing::Test {
+class CliImagingTest : public CliFilesTest {
  protected:
   void SetUp() override {
+    CliFilesTest::SetUp();
     ResetSearchState();
-    dir_ =
-        std::filesystem::path(::testing::TempDir()) /
-        ("qm_cli_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    std::filesystem::remove_all(dir_);
-    std::filesystem::create_directories(dir_);
   }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
-
-  std::string Write(const std::string& name, const Bitmap& picture) {
-    const std::string path = (dir_ / name).string();
-    std::string error;
-    EXPECT_TRUE(WriteBmpFile(path, picture, error)) << error;
-    return path;
-  }
-  std::string WriteBytes(const std::string& name, const std::string& bytes) {
-    const std::string path = (dir_ / name).string();
-    std::ofstream(path, std::ios::binary) << bytes;
-    return path;
-  }
-
-  std::filesystem::path dir_;
 };
 
 Bitmap Filled(int w, int h, COLORREF c) {
@@ -59,7 +27,7 @@ Bitmap Filled(int w, int h, COLORREF c) {
 }
 
 TEST_F(CliImagingTest, FingerprintPrintsEightUpperCaseHexDigits) {
-  const Result r = RunCli({"fingerprint", Write("black.bmp", Filled(1, 1, 0))});
+  const CliResult r = RunCli({"fingerprint", Write("black.bmp", Filled(1, 1, 0))});
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.out, "0x6C9A2460\n");
   EXPECT_EQ(RunCli({"fingerprint", Write("bgr.bmp", Filled(1, 1, Rgb(0x63, 0x62, 0x61)))}).out,
@@ -89,7 +57,7 @@ TEST_F(CliImagingTest, FindPrintsTheCentreOrNone) {
   for (const Case& c : cases) {
     Args args = {"find", h, t};
     args.insert(args.end(), c.extra.begin(), c.extra.end());
-    const Result r = RunCli(args);
+    const CliResult r = RunCli(args);
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, c.out) << ::testing::PrintToString(c.extra);
     EXPECT_EQ(ColorTolerance, kDefaultColorTolerance);  // put back
@@ -102,7 +70,7 @@ TEST_F(CliImagingTest, RegionsListsAcceptedPatches) {
   b.FillRect({20, 2, 29, 13}, Rgb(0x12, 0x34, 0x56));
   b.FillRect({40, 2, 44, 6}, Rgb(0x12, 0x34, 0x56));  // too small
   const std::string path = Write("tiles.bmp", b);
-  Result r = RunCli({"regions", path, "--colour", "123456", "--extent", "8", "8", "12", "12"});
+  CliResult r = RunCli({"regions", path, "--colour", "123456", "--extent", "8", "8", "12", "12"});
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out, "2 2 11 13\n20 2 29 13\n");
   r = RunCli({"regions", path, "--extent", "8", "8", "12", "12", "--colour", "123456",
@@ -115,11 +83,11 @@ TEST_F(CliImagingTest, RegionsListsAcceptedPatches) {
 
 TEST_F(CliImagingTest, EverySubcommandDescribesItself) {
   for (const char* command : {"fingerprint", "find", "regions"}) {
-    const Result r = RunCli({command, "--help"});
+    const CliResult r = RunCli({command, "--help"});
     EXPECT_EQ(r.status, 0);
     EXPECT_NE(r.out.find(std::string("usage: quillmere-cli ") + command), std::string::npos);
   }
-  const Result r = RunCli({"--help"});
+  const CliResult r = RunCli({"--help"});
   for (const char* command : {"fingerprint", "find", "regions"}) {
     EXPECT_NE(r.out.find(command), std::string::npos);
   }
@@ -175,7 +143,7 @@ TEST_F(CliImagingTest, BadInputGivesOneLineAndStatusTwo) {
        "unknown option '--four'"},
   };
   for (const Case& c : cases) {
-    const Result r = RunCli(c.args);
+    const CliResult r = RunCli(c.args);
     SCOPED_TRACE(::testing::PrintToString(c.args));
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.out, "");

@@ -11,46 +11,14 @@
 #include <nlohmann/json.hpp>
 
 #include "board_painter.h"
-#include "cli/commands.h"
+#include "cli_test_support.h"
 #include "imaging/bmp_io.h"
 #include "imaging/resources.h"
 
 namespace qm::cli {
 namespace {
 
-struct Result {
-  int status;
-  std::string out;
-  std::string err;
-};
-
-Result RunCli(const Args& args) {
-  std::istringstream in;
-  std::ostringstream out, err;
-  const int status = Main(args, in, out, err);
-  return {status, out.str(), err.str()};
-}
-
-class CliRecognize : public ::testing::Test {
- protected:
-  void SetUp() override {
-    dir_ = std::filesystem::path(::testing::TempDir()) /
-           ("qm_recognize_" +
-            std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    std::filesystem::remove_all(dir_);
-    std::filesystem::create_directories(dir_);
-  }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
-
-  std::string Write(const std::string& name, const Bitmap& picture) {
-    const std::string path = (dir_ / name).string();
-    std::string error;
-    EXPECT_TRUE(WriteBmpFile(path, picture, error)) << error;
-    return path;
-  }
-
-  std::filesystem::path dir_;
-};
+using CliRecognize = CliFilesTest;
 
 TEST_F(CliRecognize, BadInputIsOneLineAndStatusTwo) {
   const std::string notAPicture = (dir_ / "notes.bmp").string();
@@ -66,12 +34,12 @@ TEST_F(CliRecognize, BadInputIsOneLineAndStatusTwo) {
       {"recognize", "a.bmp", "b.bmp"},
   };
   for (const Args& args : cases) {
-    const Result r = RunCli(args);
+    const CliResult r = RunCli(args);
     EXPECT_EQ(r.status, 2) << args.size();
     EXPECT_TRUE(r.out.empty());
     EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
   }
-  const Result help = RunCli({"recognize", "--help"});
+  const CliResult help = RunCli({"recognize", "--help"});
   EXPECT_EQ(help.status, 0);
   EXPECT_NE(help.out.find("usage: quillmere-cli recognize"), std::string::npos);
 }
@@ -79,7 +47,7 @@ TEST_F(CliRecognize, BadInputIsOneLineAndStatusTwo) {
 TEST_F(CliRecognize, PictureWithoutTheGameIsNotLocated) {
   Bitmap picture = Bitmap::Black(900, 700);
   picture.FillRect({0, 0, 899, 699}, Rgb(200, 30, 200));
-  const Result r = RunCli({"recognize", Write("plain.bmp", picture)});
+  const CliResult r = RunCli({"recognize", Write("plain.bmp", picture)});
   ASSERT_EQ(r.status, 0) << r.err;
   const nlohmann::json j = nlohmann::json::parse(r.out);
   EXPECT_FALSE(j["located"].get<bool>());
@@ -106,7 +74,7 @@ TEST_F(CliRecognize, BoardPictureGivesItsCells) {
     for (int x = 0; x < anchor.Width(); ++x)
       picture.SetPixel(kX - anchor.Width() / 2 + x, kY - anchor.Height() / 2 + y,
                        anchor.GetPixel(x, y));
-  const Result r = RunCli({"recognize", Write("board.bmp", picture), "--class", "IEFrame"});
+  const CliResult r = RunCli({"recognize", Write("board.bmp", picture), "--class", "IEFrame"});
   ASSERT_EQ(r.status, 0) << r.err;
   const nlohmann::json j = nlohmann::json::parse(r.out);
   EXPECT_TRUE(j["located"].get<bool>());
@@ -137,14 +105,14 @@ TEST_F(CliRecognize, PracticeShotsReadBackAsTheirTruth) {
       Args shot = {"practice-shot", "--seed", std::to_string(c.seed), "--screen", screen,
                    "--out",         base + ".bmp", "--truth", base + ".json"};
       if (c.fasterRanks) shot.push_back("--faster-ranks");
-      const Result made = RunCli(shot);
+      const CliResult made = RunCli(shot);
       ASSERT_EQ(made.status, 0) << made.err;
       std::ifstream file(base + ".json");
       truth = nlohmann::json::parse(file);
       recognize.push_back(base + ".bmp");
     }
     if (c.fasterRanks) recognize.push_back("--faster-ranks");
-    const Result r = RunCli(recognize);
+    const CliResult r = RunCli(recognize);
     ASSERT_EQ(r.status, 0) << r.err;
     std::istringstream lines(r.out);
     std::string line;
