@@ -59,18 +59,11 @@ namespace {
 constexpr int kMinCandidateWidth = 450;   // a candidate is wider than this
 constexpr int kMinCandidateHeight = 400;  // and taller than this
 
-// The texts as the fixed-size reads see them: cut to the buffer, empty for a lost window.
+// The title as the fixed-size read sees it: cut to the buffer, empty for a lost window.
 std::string ReadTitle(WindowId window) {
   std::string text;
   if (!CurrentPlatform().WindowTitle(window, text)) return {};
   if (text.size() > kTitleBufferSize - 1) text.resize(kTitleBufferSize - 1);
-  return text;
-}
-
-std::string ReadClassName(WindowId window) {
-  std::string text;
-  if (!CurrentPlatform().ClassName(window, text)) return {};
-  if (text.size() > kClassNameBufferSize - 1) text.resize(kClassNameBufferSize - 1);
   return text;
 }
 
@@ -159,6 +152,13 @@ WindowId FindChildWindowByClass(WindowId parent, const std::vector<std::string>&
     if (hasAll && hasNone) return child;
   }
   return kNoWindow;
+}
+
+std::string ReadClassName(WindowId window) {
+  std::string text;
+  if (!CurrentPlatform().ClassName(window, text)) return {};
+  if (text.size() > kClassNameBufferSize - 1) text.resize(kClassNameBufferSize - 1);
+  return text;
 }
 
 WindowId GetTopLevelWindow(WindowId window) {
