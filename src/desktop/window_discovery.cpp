@@ -115,9 +115,9 @@ bool FindGameWindow(WindowId& gameWindow, std::int32_t originX, std::int32_t ori
   std::vector<WindowId> candidates;
   CollectCandidateWindows(candidates);
   const bool originSet = originX != 0 || originY != 0;
+  // The frontmost candidate that is neither the assistant nor the desktop is the only choice.
   for (WindowId candidate : candidates) {
     if (candidate == mainWindowHandle || candidate == desktop) continue;
-    if (gameWindow != kNoWindow) continue;
     gameWindow = candidate;
     if (originSet && confirmedGameWindow == kNoWindow) {
       // Confirm only when the game-area origin really lies in this window, not in one above.
@@ -134,6 +134,7 @@ bool FindGameWindow(WindowId& gameWindow, std::int32_t originX, std::int32_t ori
       gameWindow = kNoWindow;
       return false;
     }
+    break;
   }
   return gameWindow != kNoWindow;
 }
