@@ -1,7 +1,7 @@
 // Template search: the public operations, the plain reference scan and the fuzzy allowance.
 //
-// Pictures are always 24-bit here, so there is no palette comparison path: every search uses
-// ColorTolerance and, for the fuzzy search, the allowance.
+// Pictures are always 24-bit, so every search compares the three channels with ColorTolerance
+// and, for the fuzzy search, counts the mismatches against the allowance.
 #include "imaging/search.h"
 
 #include <climits>
