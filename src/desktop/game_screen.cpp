@@ -50,14 +50,6 @@ constexpr int kPageWidth = 848;
 constexpr int kPageHeight = 600;
 constexpr int kLockedHalfSide = 25;
 
-// The class name as a buffer of kClassNameBufferSize characters holds it.
-std::string ClassNameOf(WindowId window) {
-  std::string name;
-  if (!CurrentPlatform().ClassName(window, name)) return {};
-  if (name.size() >= kClassNameBufferSize) name.resize(kClassNameBufferSize - 1);
-  return name;
-}
-
 bool Holds(const std::string& text, const char* fragment) {
   return text.find(fragment) != std::string::npos;
 }
@@ -91,8 +83,7 @@ void ResizePageArea(WindowId window) {
   }
   const int newWidth = (windowRect.Width() - pageRect.Width()) + kPageWidth;
   if (pageRect.Height() != kPageHeight) {
-    ResizeWindow(window, newWidth - 5,
-                          (windowRect.Height() - pageRect.Height()) + kPageHeight);
+    ResizeWindow(window, newWidth - 5, (windowRect.Height() - pageRect.Height()) + kPageHeight);
   } else if (pageRect.Width() > kPageWidth) {
     ResizeWindow(window, newWidth - 5, windowRect.Height());
   } else if (pageRect.Width() < kPageWidth) {
@@ -193,13 +184,13 @@ bool GameScreen::LocateGameArea() {
   if (zoomResetPending && platform.GetForegroundWindow() == gameWindow &&
       now - zoomResetTick >= kZoomResetDelayMs && !autoPlayActive) {
     zoomResetPending = false;
-    const std::string name = ClassNameOf(gameWindow);
+    const std::string name = ReadClassName(gameWindow);
     if (Holds(name, "IEFrame") || Holds(name, "Chrome_WidgetWin_1") ||
         Holds(name, "MozillaWindowClass")) {
       SendZoomReset();
     }
   } else if (homeIconSeen && platform.IsWindow(gameWindow) && !autoPlayActive &&
-             Holds(ClassNameOf(gameWindow), "Chrome_WidgetWin_1")) {
+             Holds(ReadClassName(gameWindow), "Chrome_WidgetWin_1")) {
     ResizePageArea(gameWindow);
   }
 

@@ -83,7 +83,7 @@ bool WindowToScreen(WindowId window, WinPoint& point) {
 bool IsMouseButtonDown(int which) {
   Platform& platform = CurrentPlatform();
   const bool swapped = platform.GetSystemMetrics(kSmSwapButton) != 0;
-  const bool primary = which == 0;
+  const bool primary = which == kPrimaryButton;
   const int vk = (primary != swapped) ? kVkLButton : kVkRButton;
   return (platform.GetAsyncKeyState(vk) & 0x8000) != 0;
 }

@@ -59,18 +59,11 @@ namespace {
 constexpr int kMinCandidateWidth = 450;   // a candidate is wider than this
 constexpr int kMinCandidateHeight = 400;  // and taller than this
 
-// The texts as the fixed-size reads see them: cut to the buffer, empty for a lost window.
+// The title as the fixed-size read sees it: cut to the buffer, empty for a lost window.
 std::string ReadTitle(WindowId window) {
   std::string text;
   if (!CurrentPlatform().WindowTitle(window, text)) return {};
   if (text.size() > kTitleBufferSize - 1) text.resize(kTitleBufferSize - 1);
-  return text;
-}
-
-std::string ReadClassName(WindowId window) {
-  std::string text;
-  if (!CurrentPlatform().ClassName(window, text)) return {};
-  if (text.size() > kClassNameBufferSize - 1) text.resize(kClassNameBufferSize - 1);
   return text;
 }
 
@@ -122,9 +115,9 @@ bool FindGameWindow(WindowId& gameWindow, std::int32_t originX, std::int32_t ori
   std::vector<WindowId> candidates;
   CollectCandidateWindows(candidates);
   const bool originSet = originX != 0 || originY != 0;
+  // The frontmost candidate that is neither the assistant nor the desktop is the only choice.
   for (WindowId candidate : candidates) {
     if (candidate == mainWindowHandle || candidate == desktop) continue;
-    if (gameWindow != kNoWindow) continue;
     gameWindow = candidate;
     if (originSet && confirmedGameWindow == kNoWindow) {
       // Confirm only when the game-area origin really lies in this window, not in one above.
@@ -141,6 +134,7 @@ bool FindGameWindow(WindowId& gameWindow, std::int32_t originX, std::int32_t ori
       gameWindow = kNoWindow;
       return false;
     }
+    break;
   }
   return gameWindow != kNoWindow;
 }
@@ -159,6 +153,13 @@ WindowId FindChildWindowByClass(WindowId parent, const std::vector<std::string>&
     if (hasAll && hasNone) return child;
   }
   return kNoWindow;
+}
+
+std::string ReadClassName(WindowId window) {
+  std::string text;
+  if (!CurrentPlatform().ClassName(window, text)) return {};
+  if (text.size() > kClassNameBufferSize - 1) text.resize(kClassNameBufferSize - 1);
+  return text;
 }
 
 WindowId GetTopLevelWindow(WindowId window) {

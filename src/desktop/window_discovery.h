@@ -50,6 +50,10 @@ bool FindGameWindow(WindowId& gameWindow, std::int32_t originX, std::int32_t ori
 WindowId FindChildWindowByClass(WindowId parent, const std::vector<std::string>& include,
                                 const std::vector<std::string>& exclude, bool matchCase);
 
+// The window's class name as a buffer of kClassNameBufferSize characters holds it (cut to one
+// character less); empty for an unknown window.
+std::string ReadClassName(WindowId window);
+
 // The top-level window that holds window (the window itself when it has no parent); none for
 // none.
 WindowId GetTopLevelWindow(WindowId window);

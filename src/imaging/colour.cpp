@@ -1,7 +1,6 @@
 // Colour statistics, colour patches, two-colour filtering, fingerprints and differences.
 //
-// Pictures are always 24-bit here, so the palette paths of a bitmap-handle implementation do
-// not exist: every operation reads the blue, green and red bytes directly.
+// Pictures are always 24-bit, so every operation reads the blue, green and red bytes directly.
 #include "imaging/colour.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 // Template search: the public operations, the plain reference scan and the fuzzy allowance.
 //
-// Pictures are always 24-bit here, so there is no palette comparison path: every search uses
-// ColorTolerance and, for the fuzzy search, the allowance.
+// Pictures are always 24-bit, so every search compares the three channels with ColorTolerance
+// and, for the fuzzy search, counts the mismatches against the allowance.
 #include "imaging/search.h"
 
 #include <climits>
@@ -93,15 +93,13 @@ bool FindBitmapFuzzy(const Bitmap& haystack, const Bitmap& templ, Point& out, in
 
 namespace {
 
-// Captures the region and searches it; the point comes back in the region's space.
-bool FindInRegion(WindowId window, const Bitmap& templ, Point& out, Rect region, bool fuzzy,
-                  int percent) {
+// Captures the region and searches it; the point comes back in the region's space. A percent
+// of 0 allows no mismatch, which is the exact search.
+bool FindInRegion(WindowId window, const Bitmap& templ, Point& out, Rect region, int percent) {
   Bitmap capture;
   if (!CaptureRect(window, region, capture)) return false;
   Point found;
-  const bool ok =
-      fuzzy ? FindBitmapFuzzy(capture, templ, found, percent) : FindBitmap(capture, templ, found);
-  if (!ok) return false;
+  if (!FindBitmapFuzzy(capture, templ, found, percent)) return false;
   out = {found.x + region.left, found.y + region.top};
   return true;
 }
@@ -109,23 +107,23 @@ bool FindInRegion(WindowId window, const Bitmap& templ, Point& out, Rect region,
 }  // namespace
 
 bool FindBitmapInWindow(WindowId window, const Bitmap& templ, Point& out, Rect region) {
-  return FindInRegion(window, templ, out, region, false, 0);
+  return FindInRegion(window, templ, out, region, 0);
 }
 
 bool FindBitmapInWindowFuzzy(WindowId window, const Bitmap& templ, Point& out, Rect region,
                              int percent) {
-  return FindInRegion(window, templ, out, region, true, percent);
+  return FindInRegion(window, templ, out, region, percent);
 }
 
 bool FindResourceBitmap(WindowId window, int resourceId, Point& out, Rect region) {
   const Bitmap templ = LoadResourceBitmap(resourceId);
-  return FindInRegion(window, templ, out, region, false, 0);
+  return FindInRegion(window, templ, out, region, 0);
 }
 
 bool FindResourceBitmapFuzzy(WindowId window, int resourceId, Point& out, Rect region,
                              int percent) {
   const Bitmap templ = LoadResourceBitmap(resourceId);
-  return FindInRegion(window, templ, out, region, true, percent);
+  return FindInRegion(window, templ, out, region, percent);
 }
 
 }  // namespace qm

@@ -35,6 +35,16 @@ void FillFrame(Frame& frame, std::uint32_t colour) {
   }
 }
 
+// A window's frame before its provider paints: sized to the window, in kSimWindowColour.
+Frame BlankWindowFrame(int width, int height) {
+  Frame frame;
+  frame.width = width;
+  frame.height = height;
+  frame.bgr.assign(3 * static_cast<std::size_t>(width) * height, 0);
+  FillFrame(frame, kSimWindowColour);
+  return frame;
+}
+
 // Fills the part of out that shows the screen rectangle area; out shows region.
 void FillArea(Frame& out, const WinRect& region, const WinRect& area, std::uint32_t colour) {
   const std::uint8_t bgr[3] = {static_cast<std::uint8_t>((colour >> 16) & 0xFF),
@@ -337,20 +347,13 @@ void SimPlatform::PaintWindow(WindowId window, const WinRect& clip, const WinRec
   const WinRect area = Intersect(clip, rect);
   if (IsEmpty(area)) return;
 
-  Frame frame;
-  frame.width = rect.Width();
-  frame.height = rect.Height();
-  frame.bgr.assign(3 * static_cast<std::size_t>(frame.width) * frame.height, 0);
-  FillFrame(frame, kSimWindowColour);
+  Frame frame = BlankWindowFrame(rect.Width(), rect.Height());
   if (ContentProvider provider = w->provider) {
     provider(window, frame);
     // A provider that changed the picture's shape painted nothing usable.
     if (frame.width != rect.Width() || frame.height != rect.Height() ||
         frame.bgr.size() != 3 * static_cast<std::size_t>(frame.width) * frame.height) {
-      frame.width = rect.Width();
-      frame.height = rect.Height();
-      frame.bgr.assign(3 * static_cast<std::size_t>(frame.width) * frame.height, 0);
-      FillFrame(frame, kSimWindowColour);
+      frame = BlankWindowFrame(rect.Width(), rect.Height());
     }
   }
   const std::size_t rowBytes = 3 * static_cast<std::size_t>(area.Width());
