@@ -10,13 +10,6 @@ namespace qm::practice {
 
 namespace {
 
-constexpr Rect Abs(Rect rel) {
-  return Offset(rel, kBoardOriginX, kBoardOriginY);
-}
-constexpr Rect Lobby(Rect rel) {
-  return Offset(rel, kLobbyOriginX, kLobbyOriginY);
-}
-
 // One generator per game and purpose, so that a game's board depends on the seed and the
 // game's number only, not on how earlier games were played.
 std::uint32_t MixSeed(std::uint32_t seed, int game, std::uint32_t purpose) {
@@ -35,21 +28,21 @@ int Draw(std::mt19937& rng, int n) {
 }  // namespace
 
 Rect OkButtonRect(int variant) {
-  return Abs(variant == 0 ? kOkButtonLargeRel : kOkButtonSmallRel);
+  return AtBoard(variant == 0 ? kOkButtonLargeRel : kOkButtonSmallRel);
 }
 
 Rect LobbyButtonRect(int variant) {
   switch (variant) {
     case 0:
-      return Lobby(kLobby133Rel);
+      return AtLobby(kLobby133Rel);
     case 1:
-      return Lobby(kLobby134Rel);
+      return AtLobby(kLobby134Rel);
     case 2:
-      return Lobby(kLobby135Rel);
+      return AtLobby(kLobby135Rel);
     case 3:
-      return Lobby(kLobby137Rel);
+      return AtLobby(kLobby137Rel);
     case 4:
-      return Lobby(kLobby141Rel);
+      return AtLobby(kLobby141Rel);
     default:
       return {-1, -1, -2, -2};
   }
@@ -262,7 +255,7 @@ void PracticeGame::Click(int x, int y, std::uint32_t nowMs) {
   switch (screen_) {
     case Screen::kLobby: {
       const Rect button = LobbyButtonRect(lobbyVariant_);
-      const Rect bar = Offset(kLobby136Rel, kLobbyOriginX, kLobbyOriginY);
+      const Rect bar = AtLobby(kLobby136Rel);
       if (button.Contains(x, y)) {
         target = "lobby button";
         BeginBoard(nowMs);
@@ -280,8 +273,8 @@ void PracticeGame::Click(int x, int y, std::uint32_t nowMs) {
       }
       break;
     case Screen::kEnd: {
-      const Rect button =
-          endForm_ == EndForm::kLabel ? Abs(kPlayAgainLabelButtonRel) : Abs(kPlayAgainBarButtonRel);
+      const Rect button = endForm_ == EndForm::kLabel ? AtBoard(kPlayAgainLabelButtonRel)
+                                                      : AtBoard(kPlayAgainBarButtonRel);
       if (button.Contains(x, y)) {
         target = "play again";
         moves_.push_back({nowMs, game_, MoveType::kPlayAgain, -1, -1, 0});
@@ -303,25 +296,25 @@ void PracticeGame::Click(int x, int y, std::uint32_t nowMs) {
             if (close) target = "button 120";
             break;
           case Dialog::kTwoButton:
-            if (Abs(kButton123Rel).Contains(x, y)) {
+            if (AtBoard(kButton123Rel).Contains(x, y)) {
               target = "button 123";
               score_ += kBonusRoundPoints;
               close = true;
-            } else if (Abs(kButton124Rel).Contains(x, y)) {
+            } else if (AtBoard(kButton124Rel).Contains(x, y)) {
               target = "button 124";
               close = true;
             }
             break;
           case Dialog::kCollect:
-            close = Abs(kButton126Rel).Contains(x, y);
+            close = AtBoard(kButton126Rel).Contains(x, y);
             if (close) target = "button 126";
             break;
           case Dialog::kCancel:
-            close = Abs(kWoodenButtonRel).Contains(x, y);
+            close = AtBoard(kWoodenButtonRel).Contains(x, y);
             if (close) target = "button 127";
             break;
           case Dialog::kStriped:
-            close = Abs(kStripedButtonRel).Contains(x, y);
+            close = AtBoard(kStripedButtonRel).Contains(x, y);
             if (close) target = "button 139";
             break;
           case Dialog::kNone:
@@ -346,7 +339,7 @@ void PracticeGame::Click(int x, int y, std::uint32_t nowMs) {
 }
 
 void PracticeGame::ClickBoard(int x, int y, std::uint32_t nowMs, std::string& target) {
-  if (Abs(kPowerup128Rel).Contains(x, y)) {
+  if (AtBoard(kPowerup128Rel).Contains(x, y)) {
     target = "powerup 128";
     if (shuffleLeft_ > 0) {
       --shuffleLeft_;
@@ -357,7 +350,7 @@ void PracticeGame::ClickBoard(int x, int y, std::uint32_t nowMs, std::string& ta
     }
     return;
   }
-  if (Abs(kPowerup129Rel).Contains(x, y)) {
+  if (AtBoard(kPowerup129Rel).Contains(x, y)) {
     target = "powerup 129";
     if (pathLeft_ > 0 && !extendedActive_) {
       --pathLeft_;
@@ -367,13 +360,13 @@ void PracticeGame::ClickBoard(int x, int y, std::uint32_t nowMs, std::string& ta
     }
     return;
   }
-  if (Abs(kNewGameRel).Contains(x, y)) {
+  if (AtBoard(kNewGameRel).Contains(x, y)) {
     target = "button 145";
     moves_.push_back({nowMs, game_, MoveType::kNewGame, -1, -1, 0});
     StartGame(game_ + 1, nowMs);
     return;
   }
-  if (Abs(kPauseButtonRel).Contains(x, y)) {
+  if (AtBoard(kPauseButtonRel).Contains(x, y)) {
     target = "pause";
     pauseVariant_ = 0;
     screen_ = Screen::kPause;
@@ -386,7 +379,7 @@ void PracticeGame::ClickBoard(int x, int y, std::uint32_t nowMs, std::string& ta
       return;
     }
   }
-  if (Abs(kBoardPictureRel).Contains(x, y)) selected_ = -1;  // felt between the tiles
+  if (AtBoard(kBoardPictureRel).Contains(x, y)) selected_ = -1;  // felt between the tiles
 }
 
 void PracticeGame::ClickCell(int cell, std::uint32_t nowMs) {

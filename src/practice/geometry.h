@@ -59,6 +59,14 @@ constexpr int kLobbyEmblemX = 790;  // page position of the dark emblem's centre
 constexpr int kLobbyEmblemY = 30;
 constexpr int kLobbyOriginX = kLobbyEmblemX - kLobbyAnchorDx;  // 479
 constexpr int kLobbyOriginY = kLobbyEmblemY - kLobbyAnchorDy;  // 38
+// A rectangle given relative to the board or the lobby origin, in page coordinates.
+constexpr Rect AtBoard(Rect rel) {
+  return Offset(rel, kBoardOriginX, kBoardOriginY);
+}
+constexpr Rect AtLobby(Rect rel) {
+  return Offset(rel, kLobbyOriginX, kLobbyOriginY);
+}
+
 // Darkening of the emblem on the lobby: each channel times kDarkNum / kDarkDen.
 constexpr int kLobbyEmblemDarkNum = 11;
 constexpr int kLobbyEmblemDarkDen = 20;

@@ -9,10 +9,6 @@ namespace qm::practice {
 
 namespace {
 
-constexpr Rect AtBoard(Rect rel) {
-  return Offset(rel, kBoardOriginX, kBoardOriginY);
-}
-
 // A w x h piece whose search centre (left + w / 2, top + h / 2) is c.
 constexpr Rect Centred(Point c, int w, int h) {
   return {c.x - w / 2, c.y - h / 2, c.x - w / 2 + w - 1, c.y - h / 2 + h - 1};
@@ -65,8 +61,7 @@ Rect HoverButton(const CutSetup& s) {
     case CutScreen::kEnd:
       return AtBoard(s.form == EndForm::kLabel ? kPlayAgainLabelButtonRel : kPlayAgainBarButtonRel);
     case CutScreen::kLobby:
-      return s.variant == 5 ? Offset(kLobby136Rel, kLobbyOriginX, kLobbyOriginY)
-                            : LobbyButtonRect(s.variant);
+      return s.variant == 5 ? AtLobby(kLobby136Rel) : LobbyButtonRect(s.variant);
     case CutScreen::kPause:
       return PauseButtonRect(s.variant);
     case CutScreen::kBoard:
@@ -81,7 +76,7 @@ std::vector<ReferenceCut> BuildCuts() {
   auto add = [&](int id, CutSetup setup, Rect piece) { cuts.push_back({id, setup, piece}); };
 
   // Anchors and the home icon.
-  add(157, Simple(CutScreen::kBoard), Offset(kAnchorPieceRel, kBoardOriginX, kBoardOriginY));
+  add(157, Simple(CutScreen::kBoard), AtBoard(kAnchorPieceRel));
   add(259, Simple(CutScreen::kLobby, 0), Offset(kAnchorPieceRel, kLobbyEmblemX, kLobbyEmblemY));
   add(988, Simple(CutScreen::kBoard), Offset(kHomeIconPieceRel, kHomeIconX, kHomeIconY));
 
@@ -172,7 +167,7 @@ std::vector<ReferenceCut> BuildCuts() {
   add(261, Simple(CutScreen::kLobby, 3, true), LobbyIconRect(3));
   add(270, Simple(CutScreen::kLobby, 4), Centred(caption(4), 113, 8));
   add(271, Simple(CutScreen::kLobby, 4, true), Centred(caption(4), 113, 8));
-  const Point againBar = CentreOf(Offset(kLobby136Rel, kLobbyOriginX, kLobbyOriginY));
+  const Point againBar = CentreOf(AtLobby(kLobby136Rel));
   add(262, Simple(CutScreen::kLobby, 5), Centred(againBar, 123, 13));
   add(263, Simple(CutScreen::kLobby, 5, true), Centred(againBar, 123, 13));
 

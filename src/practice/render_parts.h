@@ -10,13 +10,6 @@
 
 namespace qm::practice {
 
-constexpr Rect AtBoard(Rect rel) {
-  return Offset(rel, kBoardOriginX, kBoardOriginY);
-}
-constexpr Rect AtLobby(Rect rel) {
-  return Offset(rel, kLobbyOriginX, kLobbyOriginY);
-}
-
 // Palette shared by the screens.
 constexpr COLORREF kWhite = Rgb(0xFF, 0xFF, 0xFF);
 constexpr COLORREF kGold = Rgb(0xF2, 0xC8, 0x4B);

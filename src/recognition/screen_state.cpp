@@ -19,8 +19,6 @@ namespace qm {
 
 namespace {
 
-constexpr char kPresent = 'X';
-
 // One search of a check: the pictures in order under one tolerance, exactly or with a share
 // of mismatching pixels. Leaves ColorTolerance at its default.
 struct Search {
@@ -75,18 +73,18 @@ BoardState GameScreen::ReadScreenState() {
     Point hit;
     if (FindFirst(window, search, regions[position], hit) < 0) return;
     regions[position] = AroundCentre(hit, 5, 5, 5, 5);
-    state[position] = kPresent;
+    state[position] = kElementPresent;
   };
   // Searches in the position's own entry, which stays.
   auto inPlace = [&](int position, const Search& search) {
     Point hit;
-    if (FindFirst(window, search, regions[position], hit) >= 0) state[position] = kPresent;
+    if (FindFirst(window, search, regions[position], hit) >= 0) state[position] = kElementPresent;
   };
   // Searches in a fixed rectangle; returns which picture was found.
   auto fixed = [&](int position, const Search& search, Rect where) {
     Point hit;
     const int index = FindFirst(window, search, where, hit);
-    if (index >= 0) state[position] = kPresent;
+    if (index >= 0) state[position] = kElementPresent;
     return index;
   };
 
@@ -100,13 +98,13 @@ BoardState GameScreen::ReadScreenState() {
     Point hit;
     if (FindFirst(window, {{987, 986}, 55, 20}, regions[131], hit) >= 0) {
       regions[131] = AroundCentre(hit, 70, 15, 70, 15);
-      state[131] = kPresent;
+      state[131] = kElementPresent;
     }
     const int index = FindFirst(window, {{991, 992, 989, 990}, 55, 20}, regions[132], hit);
     if (index >= 0) {
       regions[132] = index < 2 ? AroundCentre(hit, 90, 15, 50, 15)
                                : AroundCentre(hit, 70, 15, 70, 15);
-      state[132] = kPresent;
+      state[132] = kElementPresent;
     }
   }
 
@@ -122,7 +120,8 @@ BoardState GameScreen::ReadScreenState() {
     const Rect bar = regions[136];
     regions[136] = {bar.left - 2, bar.top - 2, bar.right + 2, bar.bottom + 2};
     Point hit;
-    if (FindFirst(window, {{262, 263}, 55, 10}, regions[136], hit) >= 0) state[121] = kPresent;
+    if (FindFirst(window, {{262, 263}, 55, 10}, regions[136], hit) >= 0)
+      state[121] = kElementPresent;
   } else {
     if (!autoPlayActive) {
       const std::uint32_t now = platform.GetTickCount();
@@ -135,12 +134,12 @@ BoardState GameScreen::ReadScreenState() {
       // A tile is selected: the solver will click an empty cell to cancel the selection.
       candidateCells.clear();
       for (int i = 0; i < static_cast<int>(kCellCount); ++i) {
-        if (state[i] == '.') candidateCells.push_back(i);
+        if (state[i] == kEmptyCell) candidateCells.push_back(i);
       }
     }
 
     inPlace(147, {{272}, 55, 20});
-    if (state[147] == kPresent) winFlag = true;
+    if (state[147] == kElementPresent) winFlag = true;
     tracked(120, {{227, 228, 229, 231, 233, 232, 190, 191, 209, 210}, 5, 0});
 
     // The play-again button: its label in the end-of-game dialog, or an orange bar with dark
@@ -149,7 +148,7 @@ BoardState GameScreen::ReadScreenState() {
     Point hit;
     if (FindFirst(window, {{166, 167}, 40, 0}, playAgainLabel, hit) >= 0) {
       ScoreFallbackFlag = true;
-      state[121] = kPresent;
+      state[121] = kElementPresent;
     } else {
       auto markerTest = [&](Point c) {
         const Rect text{c.x + 35, c.y - 8, c.x + 140, c.y + 10};
@@ -172,7 +171,7 @@ BoardState GameScreen::ReadScreenState() {
       }
       if (found) {
         regions[121] = {hit.x + 30, hit.y - 12, hit.x + 152, hit.y + 15};
-        state[121] = kPresent;
+        state[121] = kElementPresent;
       }
     }
 
@@ -180,7 +179,7 @@ BoardState GameScreen::ReadScreenState() {
     if (FindFirst(window, {{234, 235}, 25, 0}, regions[123], hit) >= 0 ||
         FindFirst(window, {{163, 162}, 5, 0}, regions[123], hit) >= 0) {
       regions[123] = AroundCentre(hit, 5, 5, 5, 5);
-      state[123] = kPresent;
+      state[123] = kElementPresent;
     }
     tracked(124, {{236, 237, 165, 164}, 5, 0});
     fixed(125, {{201}, 35, 10}, {x + 76, y + 505, x + 116, y + 536});
@@ -188,7 +187,8 @@ BoardState GameScreen::ReadScreenState() {
     if (fixed(126, {{200, 199, 242, 258}, 5, 0}, button126) >= 2) regions[126] = button126;
     if (fasterRanks) {
       // The wooden button that entry 140 tracks stands in for the cancel button.
-      if (FindFirst(window, {{251, 252}, 25, 0}, regions[140], hit) >= 0) state[127] = kPresent;
+      if (FindFirst(window, {{251, 252}, 25, 0}, regions[140], hit) >= 0)
+        state[127] = kElementPresent;
       regions[127] = regions[140];
     } else {
       tracked(127, {{202, 203, 239, 240}, 5, 0});
@@ -200,10 +200,10 @@ BoardState GameScreen::ReadScreenState() {
 
     overlayFlag = false;
     for (const int p : {120, 121, 122, 123, 124, 126}) {
-      if (state[p] == kPresent) overlayFlag = true;
+      if (state[p] == kElementPresent) overlayFlag = true;
     }
 
-    const Rect boardRect{x - 510, y + 17, x + 202, y + 451};
+    const Rect boardRect = BoardRegion(x, y);
     Bitmap picture;
     if (CaptureRect(window, boardRect, picture)) {
       boardPicture = std::move(picture);

@@ -15,6 +15,11 @@ constexpr Rect TileSearchRegion(std::int32_t originX, std::int32_t originY) {
   return {originX - 517, originY + 14, originX + 210, originY + 459};
 }
 
+// The board: where the selection frame is searched and the board picture is cut from.
+constexpr Rect BoardRegion(std::int32_t originX, std::int32_t originY) {
+  return {originX - 510, originY + 17, originX + 202, originY + 451};
+}
+
 // The centre of a cell's sample. The game's columns are 47 pixels apart minus one pixel after
 // every third column, its rows 52 apart with one extra pixel from row 2 and another at row 7.
 constexpr Point CellSamplePoint(std::int32_t originX, std::int32_t originY, int cell) {

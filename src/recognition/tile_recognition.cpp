@@ -177,7 +177,7 @@ std::string GameScreen::ReadTiles() {
 
   // The game frames a selected tile, grey or red depending on the theme. Each search region
   // is cut from the snapshot once and read for both of its colours.
-  const Rect frameRegion{originX - 510, originY + 17, originX + 202, originY + 451};
+  const Rect frameRegion = BoardRegion(originX, originY);
   Bitmap frameCapture;
   CaptureRect(gameWindow, frameRegion, frameCapture);
   Rect frame;
@@ -253,7 +253,7 @@ std::string GameScreen::ReadTiles() {
     } else if (special) {
       cell.type = kSpecialTile;
     }
-    result.push_back('.');
+    result.push_back(kEmptyCell);
     // A cell without a tile is never compared, so its pictures are not taken.
     if (cell.type == kNoTile) continue;
     CaptureRect(gameWindow, sample, cell.picture);
@@ -273,11 +273,11 @@ std::string GameScreen::ReadTiles() {
   char nextSpecial = '0';
   for (int i = 0; i < kCellCount; ++i) {
     const CellRecord& a = cells[static_cast<std::size_t>(i)];
-    if (result[static_cast<std::size_t>(i)] != '.' || a.type == kNoTile) continue;
+    if (result[static_cast<std::size_t>(i)] != kEmptyCell || a.type == kNoTile) continue;
     char& next = a.type == kSpecialTile ? nextSpecial : nextOrdinary;
     for (int j = 0; j < kCellCount; ++j) {
       const CellRecord& b = cells[static_cast<std::size_t>(j)];
-      if (j == i || result[static_cast<std::size_t>(j)] != '.' || b.type == kNoTile) continue;
+      if (j == i || result[static_cast<std::size_t>(j)] != kEmptyCell || b.type == kNoTile) continue;
       const bool match = a.fingerprint == b.fingerprint ||
                          (a.type == kSpecialTile && b.type == kSpecialTile && SpecialMatch(a, b)) ||
                          (a.type == kOrdinaryTile && b.type == kOrdinaryTile && OrdinaryMatch(a, b, allowance));
