@@ -1,45 +1,92 @@
-// The practice game read the way the assistant reads it: every screen is located by its
-// anchor, every reference picture is found at its place and nowhere else, the cells are named
-// as the truth says, the score reads back, and the buttons the solver picks first lead back
-// to a board from every click point of their regions.
+// The practice game read by the assistant's own recognition on the simulated desktop: every
+// screen is located and read as its truth says, the selection frame names the selected cell,
+// the score reads back, every glyph of the game's fonts is recognised, the reference pictures
+// have their sizes and sit where they were cut, and the element the solver answers first leads
+// back to a board from every click point of its region.
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <tuple>
 #include <vector>
 
+#include "app/control_flags.h"
+#include "desktop/game_screen.h"
+#include "desktop/locator_state.h"
+#include "desktop/move_state.h"
+#include "desktop/window_discovery.h"
+#include "imaging/capture.h"
+#include "imaging/resources.h"
+#include "imaging/search.h"
+#include "imaging/text_recog.h"
+#include "platform/sim/sim_platform.h"
 #include "play_helpers.h"
 #include "practice/browser_window.h"
 #include "practice/digit_fonts.h"
 #include "practice/reference_cuts.h"
 #include "practice/renderer.h"
 #include "practice/truth.h"
-#include "recognition_model.h"
+#include "practice_desktop.h"
+#include "recognition/indicators.h"
+#include "recognition/recognition_state.h"
+#include "settings/variables.h"
+#include "solver/engine.h"
 
 namespace qm::practice {
 namespace {
 
-using testing::Located;
-
-// The home icon where the locator found it on an earlier board picture (the pause screen
-// hides it); it must be found at its centre, since the pause screen is placed from there.
-Point RememberedHomeIcon() {
-  BrowserWindow w(GameOptions{});
-  Bitmap picture;
-  w.Render(0, picture);
-  Point found;
-  const bool seen = testing::FindTemplateIn(picture, {w.Width() - 60, 70, w.Width(), 375},
-                                            testing::Reference(988), 45, 15, found);
-  EXPECT_TRUE(seen);
-  EXPECT_EQ(found, w.PageToWindow({kHomeIconX, kHomeIconY}));
-  return found;
+void ResetAssistant() {
+  ResetControlFlags();
+  ResetSettingsVariables();
+  ResetLocatorState();
+  ResetMoveState();
+  ResetRecognitionState();
+  ResetRecognitionIndicators();
+  ResetWindowDiscoveryState();
+  ResetSearchState();
+  ResetCaptureState();
+  ResetSolverState();
 }
+
+// One practice game in its browser window on a simulated desktop, and the assistant's game
+// screen reading it.
+struct Reading {
+  explicit Reading(const GameOptions& options) {
+    SetCurrentPlatform(&sim);
+    ResetAssistant();
+    // Late enough that every animation of the setups' clicks is over.
+    sim.SetTickCount(40000);
+    desk = std::make_unique<PracticeDesktop>(sim, options);
+  }
+  ~Reading() {
+    screen.reset();
+    SetCurrentPlatform(nullptr);
+  }
+
+  // One recognition step as the control loop runs it, 100 ms after the previous one.
+  BoardState Step() {
+    sim.AdvanceTime(100);
+    desk->Sync();
+    return screen->ReadScreenState();
+  }
+  // Steps until the game is located (the anchors are searched once in the locator's cycle).
+  void Locate() {
+    Step();
+    for (int i = 0; i < 7 && !screen->IsLocated(); ++i) Step();
+  }
+
+  SimPlatform sim;
+  std::unique_ptr<PracticeDesktop> desk;
+  std::unique_ptr<GameScreen> screen = std::make_unique<GameScreen>();
+};
 
 struct ScreenCase {
   std::string name;
   GameOptions options;
   std::function<void(PracticeGame&)> setup;
+  // The screen hides what the game is located by: the locator must have seen the board first.
+  bool afterBoard = false;
 };
 
 GameOptions Options(std::uint32_t seed, int layout = 0) {
@@ -127,29 +174,39 @@ std::vector<ScreenCase> Screens() {
                      [v](PracticeGame& g) { g.TriggerEvent(EventKind::kLobby, v, 0); }});
   for (int v = 0; v < kPauseVariants; ++v)
     cases.push_back({"pause " + std::to_string(v), Options(4),
-                     [v](PracticeGame& g) { g.TriggerEvent(EventKind::kPause, v, 0); }});
+                     [v](PracticeGame& g) { g.TriggerEvent(EventKind::kPause, v, 0); }, true});
   return cases;
 }
 
+// Brings the reading to the case's screen and locates it. A screen that hides the anchors and
+// the home icon is located through the home icon seen on the board shown before it.
+void ShowAndLocate(Reading& r, const ScreenCase& sc) {
+  if (sc.afterBoard) {
+    r.Locate();
+    ASSERT_TRUE(r.screen->IsLocated());
+    ASSERT_TRUE(homeIconSeen);
+    // Found at its centre, since the hiding screen is placed from there.
+    ASSERT_EQ(homeIconPos, r.desk->ToWindow({kHomeIconX, kHomeIconY}));
+    r.Step();  // the browser adjustment that lets the remembered icon stand for the game
+  }
+  if (sc.setup) sc.setup(r.desk->Game());
+  if (!sc.afterBoard) r.Locate();
+}
+
 TEST(PracticeRecognition, EveryScreenReadsAsItsTruth) {
-  const Point home = RememberedHomeIcon();
   for (const ScreenCase& sc : Screens()) {
     SCOPED_TRACE(sc.name);
-    BrowserWindow window(sc.options);
-    if (sc.setup) sc.setup(window.Game());
-    Bitmap picture;
-    window.Render(7000, picture);
+    Reading r(sc.options);
+    ShowAndLocate(r, sc);
     for (bool faster : {false, true}) {
-      const ScreenTruth truth = ComputeTruth(window.Game(), faster);
-      const Located at = testing::Locate(picture, home);
-      ASSERT_EQ(at.screenKind, truth.screenKind);
-      const Point origin = window.PageToWindow(truth.origin);
-      ASSERT_EQ(at.origin, origin);
-      // The cells do not depend on the setting; read them once.
-      const std::string state = testing::ReadState(picture, at, faster, nullptr, !faster);
-      if (!faster) {
-        EXPECT_EQ(state.substr(0, 120), truth.state.substr(0, 120)) << "cells";
-      }
+      SCOPED_TRACE(faster ? "faster ranks" : "ordinary");
+      fasterRanks = faster;
+      const BoardState state = r.Step();
+      const ScreenTruth truth = ComputeTruth(r.desk->Game(), faster);
+      ASSERT_TRUE(r.screen->IsLocated());
+      ASSERT_EQ(screenKind, truth.screenKind);
+      ASSERT_EQ(r.screen->GetOrigin(), r.desk->ToWindow(truth.origin));
+      EXPECT_EQ(state.substr(0, 120), truth.state.substr(0, 120)) << "cells";
       EXPECT_EQ(state.substr(120), truth.state.substr(120)) << "elements";
     }
   }
@@ -158,14 +215,13 @@ TEST(PracticeRecognition, EveryScreenReadsAsItsTruth) {
 TEST(PracticeRecognition, SelectionFrameNamesTheSelectedCellOnly) {
   for (bool special : {false, true}) {
     SCOPED_TRACE(special ? "special" : "ordinary");
-    BrowserWindow window(Options(15));
-    Bitmap picture;
-    window.Render(0, picture);
-    const Point origin = window.PageToWindow({kBoardOriginX, kBoardOriginY});
-    std::vector<int> candidates;
-    EXPECT_FALSE(testing::FindSelection(picture, origin.x, origin.y, candidates));
+    Reading r(Options(15));
+    r.Locate();
+    ASSERT_TRUE(r.screen->IsLocated());
+    r.screen->ReadTiles();
+    EXPECT_TRUE(candidateCells.empty());
     for (int cell : {0, 16, 67, 119}) {
-      PracticeGame& g = window.Game();
+      PracticeGame& g = r.desk->Game();
       if (g.GetCells()[cell].special != special) {
         // Use the nearest cell of the wanted type instead.
         for (int c = 0; c < kCells; ++c)
@@ -175,32 +231,35 @@ TEST(PracticeRecognition, SelectionFrameNamesTheSelectedCellOnly) {
           }
       }
       g.SelectCell(cell);
-      window.Render(0, picture);
-      ASSERT_TRUE(testing::FindSelection(picture, origin.x, origin.y, candidates)) << cell;
-      EXPECT_EQ(candidates, std::vector<int>{cell});
+      // Tile recognition alone: the full screen reading turns the candidates into the empty
+      // cells the solver may click to cancel the selection.
+      r.sim.AdvanceTime(100);
+      ASSERT_TRUE(r.screen->LocateGameArea());
+      r.screen->ReadTiles();
+      EXPECT_EQ(candidateCells, std::vector<int>{cell});
     }
   }
 }
 
 TEST(PracticeRecognition, SolverFirstButtonLeadsBackToABoardFromEveryPointOfItsRegion) {
-  const Point home = RememberedHomeIcon();
   for (const ScreenCase& sc : Screens()) {
-    BrowserWindow window(sc.options);
-    if (sc.setup) sc.setup(window.Game());
-    Bitmap picture;
-    window.Render(7000, picture);
+    Reading r(sc.options);
+    ShowAndLocate(r, sc);
     for (bool faster : {false, true}) {
-      const Located at = testing::Locate(picture, home);
-      std::vector<Rect> regions;
-      const std::string state = testing::ReadState(picture, at, faster, &regions, false);
-      const int first = testing::FirstElement(state);
-      if (first < 0) continue;  // the plain board
+      fasterRanks = faster;
+      const BoardState state = r.Step();
+      Engine engine;
+      const MoveList moves = engine.FindMove(state);
+      if (moves.empty() || moves[0] < kCellCount) continue;  // a cell, not a button
+      const int first = moves[0];
       SCOPED_TRACE(sc.name + " element " + std::to_string(first) + (faster ? " faster" : ""));
-      const Rect r = regions[first];
-      for (Point p : {Point{r.left, r.top}, Point{r.right, r.top}, Point{r.left, r.bottom},
-                      Point{r.right, r.bottom}, CentreOf(r)}) {
-        BrowserWindow copy = window;
-        copy.Click(p.x, p.y, 8000);
+      // Clicks land in [left, right - 1] x [top, bottom - 1] of a click region.
+      const Rect reg = r.screen->clickRegions[first];
+      const Rect r1{reg.left, reg.top, reg.right - 1, reg.bottom - 1};
+      for (Point p : {Point{r1.left, r1.top}, Point{r1.right, r1.top}, Point{r1.left, r1.bottom},
+                      Point{r1.right, r1.bottom}, CentreOf(r1)}) {
+        BrowserWindow copy = r.desk->Browser();
+        copy.Click(p.x, p.y, r.desk->Now());
         EXPECT_EQ(copy.Game().GetScreen(), Screen::kBoard) << p.x << "," << p.y;
         EXPECT_EQ(copy.Game().GetDialog(), Dialog::kNone) << p.x << "," << p.y;
       }
@@ -211,26 +270,33 @@ TEST(PracticeRecognition, SolverFirstButtonLeadsBackToABoardFromEveryPointOfItsR
 TEST(PracticeRecognition, EndOfGameScoreReadsBackInEveryFormAndFontSet) {
   for (int form = 0; form < 2; ++form) {
     for (int set = 0; set < kScoreFontSets; ++set) {
+      SCOPED_TRACE("form " + std::to_string(form) + " set " + std::to_string(set));
       GameOptions o = Options(30 + set);
       o.endForm = form;
       o.scoreFontSet = set;
-      BrowserWindow window(o);
-      RemovePairs(window.Game(), 17);
-      window.Game().EndGameNow(set % 2 == 1, 9000);  // won adds the clearing bonus
-      Bitmap picture;
-      window.Render(9000, picture);
-      const Point origin = window.PageToWindow({kBoardOriginX, kBoardOriginY});
-      // The label form shows no white score, so the reader falls back to the header.
-      EXPECT_EQ(testing::ReadScore(picture, origin, form == 0), window.Game().Score())
-          << "form " << form << " set " << set;
-      if (form == 0) {
-        EXPECT_EQ(testing::ReadScore(picture, origin, false), 0);
-      }
+      Reading r(o);
+      RemovePairs(r.desk->Game(), 17);
+      r.desk->Game().EndGameNow(set % 2 == 1, 9000);  // won adds the clearing bonus
+      r.Locate();
+      ASSERT_TRUE(r.screen->IsLocated());
+      r.Step();
+      // The label form shows no white score: the reader must fall back to the header.
+      EXPECT_EQ(ScoreFallbackFlag, form == 0);
+      EXPECT_EQ(r.screen->ReadScore(), r.desk->Game().Score());
     }
   }
 }
 
 TEST(PracticeRecognition, EveryDigitOfEveryFontReadsBack) {
+  SimPlatform sim;
+  SetCurrentPlatform(&sim);
+  ResetCaptureState();
+  SimWindowSpec spec;
+  spec.className = kBrowserWindowClass;
+  spec.title = "Digits";
+  spec.rect = {0, 0, 130, 30};
+  TextRecog reader;
+  const WindowId window = sim.CreateSimWindow(spec);
   // Numbers that use every digit in every position, including the units' alternate forms.
   for (int font : {kFontScore, kFontHeader}) {
     for (int set = 0; set < (font == kFontScore ? kScoreFontSets : 1); ++set) {
@@ -240,11 +306,17 @@ TEST(PracticeRecognition, EveryDigitOfEveryFontReadsBack) {
         const COLORREF ink = font == kFontScore ? kScoreTextColour : kHeaderTextColour;
         b.FillRect({0, 0, 129, 29}, back);
         DrawNumber(b, 3, 6, value, font, set, ink);
-        EXPECT_EQ(testing::ReadText(b, {0, 0, 129, 29}, ink, back, font), std::to_string(value))
+        WindowSnapshot = std::move(b);
+        reader.SetTarget(window, font);
+        // As the score reader reads: tolerance 25, the next glyph from the closing blank
+        // column, rows trimmed to the ink.
+        EXPECT_EQ(reader.ReadText({0, 0, 129, 29}, ink, back, 25, 1, true), std::to_string(value))
             << "font " << font << " set " << set;
       }
     }
   }
+  ResetCaptureState();
+  SetCurrentPlatform(nullptr);
 }
 
 TEST(PracticeRecognition, EveryReferencePictureHasTheSizeRecognitionExpects) {
@@ -263,26 +335,33 @@ TEST(PracticeRecognition, EveryReferencePictureHasTheSizeRecognitionExpects) {
   ASSERT_EQ(ReferenceCuts().size(), sizes.size());
   for (const auto& [id, w, h] : sizes) {
     SCOPED_TRACE(id);
-    const Bitmap& b = testing::Reference(id);
+    // The picture recognition loads, embedded in the build.
+    const Bitmap b = LoadResourceBitmap(id);
     EXPECT_EQ(b.Width(), w);
     EXPECT_EQ(b.Height(), h);
   }
 }
 
 TEST(PracticeRecognition, PiecesAreCutWhereTheirChecksLook) {
-  // Each piece, searched in the screen it was cut from, is found exactly where it was cut.
+  // Each embedded piece, searched without tolerance in the screen it was cut from, is found
+  // exactly where it was cut.
+  ResetSearchState();
+  ColorTolerance = 0;
   for (const ReferenceCut& cut : ReferenceCuts()) {
     SCOPED_TRACE(cut.id);
     PracticeGame game(CutGameOptions(cut.setup));
     ApplyCutSetup(game, cut.setup, kCutClockMs);
     Bitmap page;
     RenderPage(game, kCutClockMs, page);
-    const Bitmap& piece = testing::Reference(cut.id);
+    const Bitmap piece = LoadResourceBitmap(cut.id);
     ASSERT_EQ(piece.Width(), cut.piece.Width());
     ASSERT_EQ(piece.Height(), cut.piece.Height());
+    Bitmap place;
+    ASSERT_TRUE(CopyBitmapRect(page, cut.piece, place));
     Point at;
-    ASSERT_TRUE(testing::FindTemplateIn(page, cut.piece, piece, 0, 0, at));
+    EXPECT_TRUE(FindBitmap(place, piece, at));
   }
+  ResetSearchState();
 }
 
 }  // namespace

@@ -3,9 +3,15 @@
 
 #include <cstring>
 
+#include "desktop/game_screen.h"
+#include "desktop/locator_state.h"
+#include "desktop/window_discovery.h"
+#include "imaging/capture.h"
+#include "imaging/search.h"
+#include "platform/sim/sim_platform.h"
 #include "play_helpers.h"
 #include "practice/browser_window.h"
-#include "recognition_model.h"
+#include "practice_desktop.h"
 
 namespace qm::practice {
 namespace {
@@ -68,14 +74,25 @@ TEST(PracticeWindow, ResizingMovesTheHomeIconWithThePageEdge) {
   w.SetSize(1000, 700);
   EXPECT_EQ(w.PageWidth(), 998);
   EXPECT_EQ(w.Game().HomeIconCentre().x, 998 - kHomeIconFromRight);
-  // Before the page area has its standard size, the locator's strip along the window's right
-  // edge still finds the icon.
-  Bitmap picture;
-  w.Render(0, picture);
-  Point found;
-  ASSERT_TRUE(testing::FindTemplateIn(picture, {w.Width() - 60, 70, w.Width(), 375},
-                                      testing::Reference(988), 45, 15, found));
-  EXPECT_EQ(found, w.PageToWindow(w.Game().HomeIconCentre()));
+  {
+    // Before the page area has its standard size, the locator's strip along the window's right
+    // edge still finds the icon (the first call of its cycle searches nothing else).
+    SimPlatform sim;
+    SetCurrentPlatform(&sim);
+    ResetLocatorState();
+    ResetWindowDiscoveryState();
+    ResetSearchState();
+    ResetCaptureState();
+    PracticeDesktop desk(sim, GameOptions{});
+    sim.UserResize(desk.Window(), 1000, 700);
+    desk.Sync();
+    ASSERT_EQ(desk.Browser().PageWidth(), 998);
+    GameScreen screen;
+    screen.LocateGameArea();
+    EXPECT_TRUE(homeIconSeen);
+    EXPECT_EQ(homeIconPos, desk.ToWindow(desk.Game().HomeIconCentre()));
+    SetCurrentPlatform(nullptr);
+  }
   w.SetSize(kWindowWidth, kWindowHeight);
   EXPECT_EQ(w.Game().HomeIconCentre().x, kHomeIconX);
 }
