@@ -580,8 +580,7 @@ void AppendEntries(const TableEntry* begin, const TableEntry* end,
 }  // namespace
 
 std::vector<std::int32_t> BuildGlyphTable() {
-  std::vector<std::int32_t> table;
-  table.insert(table.end(), {kFontScore, kGlyphThreshold, 0});
+  std::vector<std::int32_t> table = {kFontScore, kGlyphThreshold, 0};
   AppendEntries(kScoreEntries.data(), kScoreEntries.data() + kScoreEntries.size(), table);
   table.push_back(kBlockEnd);
   table.insert(table.end(), {kFontHeader, kGlyphThreshold, 0});

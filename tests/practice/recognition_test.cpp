@@ -27,6 +27,7 @@
 #include "practice/reference_cuts.h"
 #include "practice/renderer.h"
 #include "practice/truth.h"
+#include "assistant_state.h"
 #include "practice_desktop.h"
 #include "recognition/indicators.h"
 #include "recognition/recognition_state.h"
@@ -36,25 +37,12 @@
 namespace qm::practice {
 namespace {
 
-void ResetAssistant() {
-  ResetControlFlags();
-  ResetSettingsVariables();
-  ResetLocatorState();
-  ResetMoveState();
-  ResetRecognitionState();
-  ResetRecognitionIndicators();
-  ResetWindowDiscoveryState();
-  ResetSearchState();
-  ResetCaptureState();
-  ResetSolverState();
-}
-
 // One practice game in its browser window on a simulated desktop, and the assistant's game
 // screen reading it.
 struct Reading {
   explicit Reading(const GameOptions& options) {
     SetCurrentPlatform(&sim);
-    ResetAssistant();
+    ResetAssistantState();
     // Late enough that every animation of the setups' clicks is over.
     sim.SetTickCount(40000);
     desk = std::make_unique<PracticeDesktop>(sim, options);

@@ -3,6 +3,8 @@
 // when the game is not located or the button is held.
 #include <gtest/gtest.h>
 
+#include "assistant_state.h"
+
 #include <string>
 #include <vector>
 
@@ -45,14 +47,7 @@ class ScreenState : public ::testing::Test {
   void TearDown() override { SetCurrentPlatform(nullptr); }
 
   void ResetAll() {
-    ResetControlFlags();
-    ResetSettingsVariables();
-    ResetLocatorState();
-    ResetRecognitionState();
-    ResetRecognitionIndicators();
-    ResetWindowDiscoveryState();
-    ResetSearchState();
-    ResetCaptureState();
+    ResetAssistantState();
     sim.SetTickCount(100000);
   }
 

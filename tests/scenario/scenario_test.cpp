@@ -15,6 +15,7 @@
 #include "imaging/search.h"
 #include "platform/sim/sim_platform.h"
 #include "practice/truth.h"
+#include "assistant_state.h"
 #include "practice_desktop.h"
 #include "recognition/indicators.h"
 #include "recognition/recognition_state.h"
@@ -26,23 +27,11 @@ namespace {
 
 using practice::EventKind;
 
-void ResetEverything() {
-  ResetControlFlags();
-  ResetSettingsVariables();
-  ResetLocatorState();
-  ResetMoveState();
-  ResetRecognitionState();
-  ResetRecognitionIndicators();
-  ResetWindowDiscoveryState();
-  ResetSearchState();
-  ResetCaptureState();
-}
-
 // One desktop with one practice game in its browser window, and the assistant's game screen.
 struct Session {
   explicit Session(practice::GameOptions options, int zoom = 100) {
     SetCurrentPlatform(&sim);
-    ResetEverything();
+    ResetAssistantState();
     sim.SetTickCount(40000);
     options.randomEvents = false;
     desk = std::make_unique<PracticeDesktop>(sim, options, WinPoint{40, 30}, zoom);
