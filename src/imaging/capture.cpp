@@ -1,6 +1,7 @@
 // Screen capture through the platform interface, and the window snapshot.
 #include "imaging/capture.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <utility>
@@ -51,6 +52,17 @@ void SnapshotWindow(WindowId window, Bitmap& snapshot) {
   if (!known) return;
   const Rect rect{windowRect.left, windowRect.top, windowRect.right, windowRect.bottom};
   CaptureRect(CurrentPlatform().DesktopWindow(), rect, snapshot);
+}
+
+void PaintIntoFrame(const Bitmap& picture, Frame& frame) {
+  const int w = std::min(picture.Width(), frame.width);
+  const int h = std::min(picture.Height(), frame.height);
+  if (w <= 0 || h <= 0 || frame.bgr.size() < 3 * static_cast<std::size_t>(frame.width) * h) return;
+  const ConstPixelView view = picture.View();
+  for (int y = 0; y < h; ++y) {
+    std::memcpy(frame.bgr.data() + 3 * static_cast<std::size_t>(frame.width) * y, view.Row(y),
+                3 * static_cast<std::size_t>(w));
+  }
 }
 
 void ResetCaptureState() { WindowSnapshot.Reset(); }

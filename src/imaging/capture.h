@@ -22,6 +22,10 @@ bool CaptureRect(WindowId window, Rect rect, Bitmap& out);
 // leaves the snapshot empty.
 void SnapshotWindow(WindowId window, Bitmap& snapshot);
 
+// Copies picture into frame from the top-left corner, clipped to both; what the picture does
+// not cover keeps its pixels. How a picture becomes the content of a simulated window.
+void PaintIntoFrame(const Bitmap& picture, Frame& frame);
+
 // Back to the start values (empty snapshot).
 void ResetCaptureState();
 

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "imaging/bitmap.h"
+#include "imaging/capture.h"
 #include "platform/sim/sim_platform.h"
 
 namespace qm {
@@ -22,17 +23,6 @@ inline SimWindowSpec WindowSpec(std::string className, std::string title, WinRec
   spec.provider = std::move(provider);
   spec.parent = parent;
   return spec;
-}
-
-// Copies picture into a platform frame (top-down, unpadded), clipped to both.
-inline void PaintPicture(const Bitmap& picture, Frame& frame) {
-  const int w = std::min(picture.Width(), frame.width);
-  const int h = std::min(picture.Height(), frame.height);
-  const ConstPixelView view = picture.View();
-  for (int y = 0; y < h; ++y) {
-    std::memcpy(frame.bgr.data() + static_cast<std::size_t>(y) * 3 * frame.width, view.Row(y),
-                static_cast<std::size_t>(3 * w));
-  }
 }
 
 // Draws templ with its match centre (left + width / 2, top + height / 2) at (cx, cy).
@@ -50,7 +40,7 @@ inline ContentProvider SceneProvider(Scene scene) {
   return [scene](WindowId, Frame& frame) {
     Bitmap canvas = Bitmap::Black(frame.width, frame.height);
     scene(canvas);
-    PaintPicture(canvas, frame);
+    PaintIntoFrame(canvas, frame);
   };
 }
 

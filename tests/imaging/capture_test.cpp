@@ -74,5 +74,18 @@ TEST_F(CaptureTest, SnapshotOfAnUnknownWindowIsEmpty) {
   EXPECT_TRUE(WindowSnapshot.Empty());
 }
 
+TEST(PaintIntoFrame, CopiesTopDownAndClipsToBoth) {
+  const Bitmap picture = testing::Numbered(4, 3);
+  Frame small{2, 2, std::vector<std::uint8_t>(12, 7)};
+  PaintIntoFrame(picture, small);  // picture larger than the frame: cut at the frame
+  EXPECT_EQ(small.bgr[3 * 3 + 2], RedOf(picture.GetPixel(1, 1)));
+  EXPECT_EQ(small.bgr[3 * 3 + 1], GreenOf(picture.GetPixel(1, 1)));
+  Frame large{6, 4, std::vector<std::uint8_t>(72, 7)};
+  PaintIntoFrame(picture, large);  // frame larger: the rest keeps its pixels
+  EXPECT_EQ(large.bgr[3 * (6 * 2 + 3)], BlueOf(picture.GetPixel(3, 2)));
+  EXPECT_EQ(large.bgr[3 * (6 * 2 + 4)], 7);
+  EXPECT_EQ(large.bgr[3 * (6 * 3 + 0)], 7);
+}
+
 }  // namespace
 }  // namespace qm

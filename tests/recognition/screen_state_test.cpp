@@ -60,9 +60,7 @@ class ScreenState : public ::testing::Test {
     if (kind == kScreenSecondaryAnchor) Draw(canvas, 157, {kX, kY});
     if (kind == kScreenPrimaryAnchor) Draw(canvas, 259, {kX + 311, kY - 8});
     for (const Painting& p : paintings) Draw(canvas, p.id, p.centre);
-    const ConstPixelView view = canvas.View();
-    for (int y = 0; y < frame.height; ++y)
-      std::copy(view.Row(y), view.Row(y) + 3 * frame.width, frame.bgr.begin() + 3 * y * frame.width);
+    PaintIntoFrame(canvas, frame);
   }
   static void Draw(Bitmap& canvas, int id, Point centre) {
     const Bitmap picture = LoadResourceBitmap(id);

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <memory>
 
+#include "imaging/capture.h"
 #include "platform/sim/sim_platform.h"
 #include "practice/browser_window.h"
 
@@ -58,12 +59,7 @@ class PracticeDesktop {
     }
     Bitmap picture;
     browser_->Render(Now(), picture);
-    const ConstPixelView view = picture.View();
-    const int w = std::min(frame.width, picture.Width());
-    for (int y = 0; y < std::min(frame.height, picture.Height()); ++y) {
-      std::memcpy(frame.bgr.data() + static_cast<std::size_t>(y) * 3 * frame.width, view.Row(y),
-                  static_cast<std::size_t>(3 * w));
-    }
+    PaintIntoFrame(picture, frame);
   }
   void Input(const SimInputEvent& e) {
     switch (e.kind) {

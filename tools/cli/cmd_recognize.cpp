@@ -10,6 +10,7 @@
 #include "desktop/game_screen.h"
 #include "desktop/locator_state.h"
 #include "imaging/bmp_io.h"
+#include "imaging/capture.h"
 #include "platform/sim/sim_platform.h"
 #include "practice/browser_window.h"
 #include "practice/geometry.h"
@@ -116,14 +117,7 @@ int RunRecognize(const Args& args, std::istream&, std::ostream& out, std::ostrea
   spec.className = className;
   spec.title = "Practice game";
   spec.rect = {0, 0, shown->Width(), shown->Height()};
-  spec.provider = [&shown](WindowId, Frame& frame) {
-    const ConstPixelView view = shown->View();
-    const int w = std::min(frame.width, shown->Width());
-    for (int y = 0; y < std::min(frame.height, shown->Height()); ++y) {
-      std::copy(view.Row(y), view.Row(y) + 3 * w,
-                frame.bgr.begin() + 3 * static_cast<std::ptrdiff_t>(y) * frame.width);
-    }
-  };
+  spec.provider = [&shown](WindowId, Frame& frame) { PaintIntoFrame(*shown, frame); };
   const WindowId window = sim.CreateSimWindow(spec);
   WindowId pageWindow = kNoWindow;
   if (pageChild && className.find(practice::kBrowserWindowClass) != std::string::npos) {
