@@ -27,12 +27,12 @@ struct MouseInputTest : testing::Test {
   }
 
   WindowId Make(WinRect rect, WindowId parent = kNoWindow) {
-    SimWindowSpec spec;
-    spec.className = "Chrome_WidgetWin_1";
-    spec.title = "Game";
-    spec.rect = rect;
-    spec.parent = parent;
-    return sim.CreateSimWindow(spec);
+    SimWindowSpec desc;
+    desc.className = "Chrome_WidgetWin_1";
+    desc.title = "Game";
+    desc.rect = rect;
+    desc.parent = parent;
+    return sim.CreateSimWindow(desc);
   }
   WinPoint Cursor() {
     WinPoint p;

@@ -16,13 +16,13 @@ namespace qm {
 // The description of a simulated window with the parts these tests set.
 inline SimWindowSpec WindowSpec(std::string className, std::string title, WinRect rect,
                                 ContentProvider provider = {}, WindowId parent = kNoWindow) {
-  SimWindowSpec spec;
-  spec.className = std::move(className);
-  spec.title = std::move(title);
-  spec.rect = rect;
-  spec.provider = std::move(provider);
-  spec.parent = parent;
-  return spec;
+  SimWindowSpec desc;
+  desc.className = std::move(className);
+  desc.title = std::move(title);
+  desc.rect = rect;
+  desc.provider = std::move(provider);
+  desc.parent = parent;
+  return desc;
 }
 
 // Draws templ with its match centre (left + width / 2, top + height / 2) at (cx, cy).

@@ -28,12 +28,12 @@ struct Discovery : testing::Test {
 
   WindowId Make(const std::string& className, const std::string& title, WinRect rect,
                 WindowId parent = kNoWindow) {
-    SimWindowSpec spec;
-    spec.className = className;
-    spec.title = title;
-    spec.rect = rect;
-    spec.parent = parent;
-    return sim.CreateSimWindow(spec);
+    SimWindowSpec desc;
+    desc.className = className;
+    desc.title = title;
+    desc.rect = rect;
+    desc.parent = parent;
+    return sim.CreateSimWindow(desc);
   }
   WindowId Browser(WinRect rect = {100, 100, 1100, 800}) {
     return Make("Chrome_WidgetWin_1", "Game - Browser", rect);

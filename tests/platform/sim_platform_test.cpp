@@ -35,13 +35,13 @@ struct Sim : testing::Test {
 
   WindowId Make(const std::string& className, WinRect rect, WindowId parent = kNoWindow,
                 ContentProvider provider = {}) {
-    SimWindowSpec spec;
-    spec.className = className;
-    spec.title = className;
-    spec.rect = rect;
-    spec.parent = parent;
-    spec.provider = std::move(provider);
-    return sim.CreateSimWindow(spec);
+    SimWindowSpec desc;
+    desc.className = className;
+    desc.title = className;
+    desc.rect = rect;
+    desc.parent = parent;
+    desc.provider = std::move(provider);
+    return sim.CreateSimWindow(desc);
   }
 };
 
@@ -49,12 +49,12 @@ struct Sim : testing::Test {
 
 TEST_F(Sim, ZOrderKeepsTheTopmostBandInFront) {
   const WindowId a = Make("A", {0, 0, 100, 100});
-  SimWindowSpec spec;
-  spec.className = "T";
-  spec.rect = {0, 0, 10, 10};
-  spec.topmost = true;
-  spec.activate = false;
-  const WindowId t = sim.CreateSimWindow(spec);
+  SimWindowSpec desc;
+  desc.className = "T";
+  desc.rect = {0, 0, 10, 10};
+  desc.topmost = true;
+  desc.activate = false;
+  const WindowId t = sim.CreateSimWindow(desc);
   const WindowId b = Make("B", {0, 0, 100, 100});
   EXPECT_EQ(sim.TopLevelWindows(), (Ids{t, b, a}));
   EXPECT_EQ(sim.GetForegroundWindow(), b);

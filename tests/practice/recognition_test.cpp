@@ -279,12 +279,12 @@ TEST(PracticeRecognition, EveryDigitOfEveryFontReadsBack) {
   SimPlatform sim;
   SetCurrentPlatform(&sim);
   ResetCaptureState();
-  SimWindowSpec spec;
-  spec.className = kBrowserWindowClass;
-  spec.title = "Digits";
-  spec.rect = {0, 0, 130, 30};
+  SimWindowSpec desc;
+  desc.className = kBrowserWindowClass;
+  desc.title = "Digits";
+  desc.rect = {0, 0, 130, 30};
   TextRecog reader;
-  const WindowId window = sim.CreateSimWindow(spec);
+  const WindowId window = sim.CreateSimWindow(desc);
   // Numbers that use every digit in every position, including the units' alternate forms.
   for (int font : {kFontScore, kFontHeader}) {
     for (int set = 0; set < (font == kFontScore ? kScoreFontSets : 1); ++set) {

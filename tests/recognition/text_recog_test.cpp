@@ -116,18 +116,18 @@ class ReadText : public ::testing::Test {
   void SetUp() override {
     SetCurrentPlatform(&sim);
     reader.SetGlyphTable(kDigitTable);
-    reader.SetTarget(sim.CreateSimWindow(Spec()), 5);
+    reader.SetTarget(sim.CreateSimWindow(WindowDesc()), 5);
   }
   void TearDown() override {
     ResetCaptureState();
     SetCurrentPlatform(nullptr);
   }
-  static SimWindowSpec Spec() {
-    SimWindowSpec spec;
-    spec.className = "Chrome_WidgetWin_1";
-    spec.title = "Game";
-    spec.rect = {0, 0, 300, 200};
-    return spec;
+  static SimWindowSpec WindowDesc() {
+    SimWindowSpec desc;
+    desc.className = "Chrome_WidgetWin_1";
+    desc.title = "Game";
+    desc.rect = {0, 0, 300, 200};
+    return desc;
   }
   // Shows the rows (as for Glyph) in the snapshot with their top-left at (100, 50), in a
   // slightly noisy white on a dark ground.

@@ -18,13 +18,13 @@ class PracticeDesktop {
   PracticeDesktop(SimPlatform& sim, const practice::GameOptions& options, WinPoint at = {40, 30},
                   int zoom = 100)
       : sim_(sim), browser_(std::make_unique<practice::BrowserWindow>(options, zoom)) {
-    SimWindowSpec spec;
-    spec.className = browser_->ClassName();
-    spec.title = browser_->Title();
-    spec.rect = {at.x, at.y, at.x + browser_->Width(), at.y + browser_->Height()};
-    spec.provider = [this](WindowId, Frame& frame) { Paint(frame); };
-    spec.inputHandler = [this](WindowId, const SimInputEvent& e) { Input(e); };
-    window_ = sim.CreateSimWindow(spec);
+    SimWindowSpec desc;
+    desc.className = browser_->ClassName();
+    desc.title = browser_->Title();
+    desc.rect = {at.x, at.y, at.x + browser_->Width(), at.y + browser_->Height()};
+    desc.provider = [this](WindowId, Frame& frame) { Paint(frame); };
+    desc.inputHandler = [this](WindowId, const SimInputEvent& e) { Input(e); };
+    window_ = sim.CreateSimWindow(desc);
     // The page area only reports its rectangle; the top-level window paints the whole page, so
     // the child is kept hidden and never covers it.
     SimWindowSpec page;

@@ -113,12 +113,12 @@ int RunRecognize(const Args& args, std::istream&, std::ostream& out, std::ostrea
   fasterRanks = faster;
   ResetLocatorState();
   sim.SetScreenSize(screenWidth, screenHeight);
-  SimWindowSpec spec;
-  spec.className = className;
-  spec.title = "Practice game";
-  spec.rect = {0, 0, shown->Width(), shown->Height()};
-  spec.provider = [&shown](WindowId, Frame& frame) { PaintIntoFrame(*shown, frame); };
-  const WindowId window = sim.CreateSimWindow(spec);
+  SimWindowSpec desc;
+  desc.className = className;
+  desc.title = "Practice game";
+  desc.rect = {0, 0, shown->Width(), shown->Height()};
+  desc.provider = [&shown](WindowId, Frame& frame) { PaintIntoFrame(*shown, frame); };
+  const WindowId window = sim.CreateSimWindow(desc);
   WindowId pageWindow = kNoWindow;
   if (pageChild && className.find(practice::kBrowserWindowClass) != std::string::npos) {
     // The page child only reports its rectangle (the window paints the whole picture), so it

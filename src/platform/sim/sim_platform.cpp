@@ -616,26 +616,26 @@ bool SimPlatform::SetMessageHandler(WindowId window, MessageHandler handler) {
 
 // --- Building the desktop -----------------------------------------------------------------
 
-WindowId SimPlatform::CreateSimWindow(const SimWindowSpec& spec) {
-  WindowId parent = spec.parent == kSimDesktopWindow ? kNoWindow : spec.parent;
+WindowId SimPlatform::CreateSimWindow(const SimWindowSpec& desc) {
+  WindowId parent = desc.parent == kSimDesktopWindow ? kNoWindow : desc.parent;
   if (parent != kNoWindow && Find(parent) == nullptr) return kNoWindow;
   const WindowId id = state_.nextWindowId++;
   SimWindow w;
-  w.className = spec.className;
-  w.title = spec.title;
-  w.rect = WinRect{spec.rect.left, spec.rect.top,
-                   spec.rect.left + ClampSide(spec.rect.Width()),
-                   spec.rect.top + ClampSide(spec.rect.Height())};
+  w.className = desc.className;
+  w.title = desc.title;
+  w.rect = WinRect{desc.rect.left, desc.rect.top,
+                   desc.rect.left + ClampSide(desc.rect.Width()),
+                   desc.rect.top + ClampSide(desc.rect.Height())};
   w.parent = parent;
-  w.provider = spec.provider;
-  w.inputHandler = spec.inputHandler;
-  w.visible = spec.visible;
-  w.minimized = parent == kNoWindow && spec.minimized;
-  w.topmost = parent == kNoWindow && spec.topmost;
+  w.provider = desc.provider;
+  w.inputHandler = desc.inputHandler;
+  w.visible = desc.visible;
+  w.minimized = parent == kNoWindow && desc.minimized;
+  w.topmost = parent == kNoWindow && desc.topmost;
   state_.windows.emplace(id, std::move(w));
   if (parent == kNoWindow) {
-    PlaceInZOrder(id, spec.topmost ? kHwndTopmost : kHwndTop);
-    if (spec.activate && spec.visible && !spec.minimized) state_.foreground = id;
+    PlaceInZOrder(id, desc.topmost ? kHwndTopmost : kHwndTop);
+    if (desc.activate && desc.visible && !desc.minimized) state_.foreground = id;
   } else {
     Find(parent)->children.push_back(id);
   }

@@ -170,7 +170,7 @@ class SimPlatform : public Platform {
 
   // A new window; none when the parent is given but unknown. Sizes are kept within
   // 0..kSimMaxWindowSide.
-  WindowId CreateSimWindow(const SimWindowSpec& spec);
+  WindowId CreateSimWindow(const SimWindowSpec& desc);
   // The shell's own windows: the desktop icon window "Progman" (with its children
   // "SHELLDLL_DefView" and "SysListView32") behind everything, and the topmost taskbar
   // "Shell_TrayWnd" along the bottom of the screen. Neither becomes the foreground.
