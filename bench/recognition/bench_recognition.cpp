@@ -12,7 +12,7 @@
 #include "platform/sim/sim_platform.h"
 #include "practice_desktop.h"
 #include "recognition/indicators.h"
-#include "recognition/recognition_state.h"
+#include "state/recognition.h"
 
 namespace qm {
 namespace {

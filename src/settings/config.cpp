@@ -4,7 +4,7 @@
 #include "settings/ini_store.h"
 #include "settings/program_path.h"
 #include "settings/settings_files.h"
-#include "settings/variables.h"
+#include "state/settings.h"
 
 namespace qm {
 

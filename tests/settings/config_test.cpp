@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "settings/variables.h"
+#include "state/settings.h"
 #include "settings_fixture.h"
 
 namespace qm {

@@ -13,7 +13,7 @@
 
 #include "settings/program_path.h"
 #include "settings/settings_files.h"
-#include "settings/variables.h"
+#include "state/settings.h"
 
 namespace qm::testing {
 

@@ -1,16 +1,18 @@
-// Storage and start values of the control loop's flags.
-#include "app/control_flags.h"
+// Storage and start values of the application's process-wide values.
+#include "state/app.h"
 
 namespace qm {
 
 bool autoPlayActive = false;
 bool singleMoveActive = false;
 bool hintRequested = false;
+WindowId mainWindowHandle = kNoWindow;
 
-void ResetControlFlags() {
+void ResetAppState() {
   autoPlayActive = false;
   singleMoveActive = false;
   hintRequested = false;
+  mainWindowHandle = kNoWindow;
 }
 
 }  // namespace qm
