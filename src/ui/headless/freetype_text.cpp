@@ -11,17 +11,13 @@
 
 namespace qm::ui {
 
-struct FreeTypeText::Face {
-  FT_Face face = nullptr;
-  int unitsPerEm = 2048;
-  int winAscent = 0;
-  int winDescent = 0;
-  int pixelSize = 0;  // size currently set
-};
+namespace {
+FT_Face Ft(void* face) { return static_cast<FT_Face>(face); }
+}  // namespace
 
 FreeTypeText::~FreeTypeText() {
   for (auto& face : faces_) {
-    if (face && face->face != nullptr) FT_Done_Face(face->face);
+    if (face && face->face != nullptr) FT_Done_Face(Ft(face->face));
   }
   if (library_ != nullptr) FT_Done_FreeType(static_cast<FT_Library>(library_));
 }
@@ -35,13 +31,13 @@ bool FreeTypeText::Open(const std::string& fontDirectory) {
   for (const char* file : files) {
     auto face = std::make_unique<Face>();
     const std::string path = fontDirectory + "/" + file;
-    if (FT_New_Face(library, path.c_str(), 0, &face->face) != 0) {
-      face->face = nullptr;
-    } else {
-      face->unitsPerEm = face->face->units_per_EM;
-      const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(face->face, FT_SFNT_OS2));
-      face->winAscent = os2 != nullptr ? os2->usWinAscent : face->face->ascender;
-      face->winDescent = os2 != nullptr ? os2->usWinDescent : -face->face->descender;
+    FT_Face loaded = nullptr;
+    if (FT_New_Face(library, path.c_str(), 0, &loaded) == 0) {
+      face->face = loaded;
+      face->unitsPerEm = loaded->units_per_EM;
+      const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(loaded, FT_SFNT_OS2));
+      face->winAscent = os2 != nullptr ? os2->usWinAscent : loaded->ascender;
+      face->winDescent = os2 != nullptr ? os2->usWinDescent : -loaded->descender;
     }
     faces_.push_back(std::move(face));
   }
@@ -63,7 +59,7 @@ int FreeTypeText::Select(Face& face, const FontSpec& font, TextMetrics* metrics)
   if (font.height == 0) pixelSize = 13;
   pixelSize = std::clamp(pixelSize, 1, 400);
   if (face.pixelSize != pixelSize) {
-    FT_Set_Pixel_Sizes(face.face, 0, static_cast<FT_UInt>(pixelSize));
+    FT_Set_Pixel_Sizes(Ft(face.face), 0, static_cast<FT_UInt>(pixelSize));
     face.pixelSize = pixelSize;
   }
   const double scale = static_cast<double>(pixelSize) / face.unitsPerEm;
@@ -82,8 +78,8 @@ const FreeTypeText::Glyph& FreeTypeText::GlyphFor(Face& face, int pixelSize, uns
   if (found != glyphs_.end()) return found->second;
   Glyph glyph;
   // Text is 8-bit Latin-1, as the program's own texts are.
-  if (FT_Load_Char(face.face, c, FT_LOAD_RENDER | FT_LOAD_TARGET_NORMAL) == 0) {
-    const FT_GlyphSlot slot = face.face->glyph;
+  if (FT_Load_Char(Ft(face.face), c, FT_LOAD_RENDER | FT_LOAD_TARGET_NORMAL) == 0) {
+    const FT_GlyphSlot slot = Ft(face.face)->glyph;
     glyph.advance = static_cast<int>((slot->advance.x + 32) >> 6);
     glyph.left = slot->bitmap_left;
     glyph.top = slot->bitmap_top;

@@ -36,7 +36,13 @@ class FreeTypeText : public TextRenderer {
     int rows = 0;
     std::vector<std::uint8_t> coverage;  // rows x width, 0..255
   };
-  struct Face;
+  struct Face {
+    void* face = nullptr;  // FT_Face
+    int unitsPerEm = 2048;
+    int winAscent = 0;
+    int winDescent = 0;
+    int pixelSize = 0;  // size currently set
+  };
   Face* FaceFor(const FontSpec& font);
   // Sets the face's pixel size for the font; returns the ascent in pixels.
   int Select(Face& face, const FontSpec& font, TextMetrics* metrics);
