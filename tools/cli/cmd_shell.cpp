@@ -6,9 +6,8 @@
 #include <ostream>
 #include <string>
 
-#include "host/assistant_desktop.h"
+#include "host/shell_shot.h"
 #include "imaging/png_io.h"
-#include "state/settings.h"
 
 namespace qm::cli {
 
@@ -67,7 +66,8 @@ int RunShellShot(const Args& args, std::istream&, std::ostream& out, std::ostrea
       return 2;
     }
   }
-  if (state != "expanded" && state != "collapsed" && state != "autoplay") {
+  ShellState shellState = ShellState::kExpanded;
+  if (!ParseShellState(state, shellState)) {
     err << "shell-shot: --state must be expanded, collapsed or autoplay\n";
     return 2;
   }
@@ -83,24 +83,9 @@ int RunShellShot(const Args& args, std::istream&, std::ostream& out, std::ostrea
     err << "shell-shot: the fonts for the window framework are missing (fonts-liberation)\n";
     return 2;
   }
-  practice::GameOptions game;
-  game.seed = static_cast<std::uint32_t>(seed);
-  host.AddPracticeGame(game);
-  CTrelwickDlg& dialog = host.StartAssistant();
-  blueHintMode = blueHints;
-  // A few monitor ticks: the game is found, located, read and its best move framed.
-  host.PumpFor(1600);
-  if (state == "collapsed") {
-    host.UserClickControl(ui::kIdCollapse);
-  } else if (state == "autoplay") {
-    host.UserClickControl(ui::kIdAutoPlay);
-    host.PumpFor(200);
-  }
-  host.PumpPending();
   Bitmap picture;
-  const bool captured = desktop ? host.Capture({0, 0, options.screenWidth, options.screenHeight}, picture)
-                                : host.CaptureWindow(dialog.Handle(), picture);
-  if (!captured) {
+  if (!PaintShellState(host, shellState, static_cast<std::uint32_t>(seed), blueHints, desktop,
+                       picture)) {
     err << "shell-shot: the window could not be captured\n";
     return 2;
   }
