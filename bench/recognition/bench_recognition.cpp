@@ -10,7 +10,7 @@
 #include "desktop/locator_state.h"
 #include "imaging/capture.h"
 #include "platform/sim/sim_platform.h"
-#include "practice_desktop.h"
+#include "practice/practice_desktop.h"
 #include "recognition/indicators.h"
 #include "state/recognition.h"
 

@@ -7,12 +7,14 @@ bool autoPlayActive = false;
 bool singleMoveActive = false;
 bool hintRequested = false;
 WindowId mainWindowHandle = kNoWindow;
+std::string emptyBoardTemplate;
 
 void ResetAppState() {
   autoPlayActive = false;
   singleMoveActive = false;
   hintRequested = false;
   mainWindowHandle = kNoWindow;
+  emptyBoardTemplate.clear();
 }
 
 }  // namespace qm

@@ -3,6 +3,8 @@
 // window discovery never takes for the game).
 #pragma once
 
+#include <string>
+
 #include "platform/platform.h"
 
 namespace qm {
@@ -13,8 +15,11 @@ extern bool hintRequested;     // the current solve was asked for by Show Hint
 
 // The assistant's own main window; written when the main dialog starts.
 extern WindowId mainWindowHandle;
+// 150 '.' once the main dialog has started (empty before): the state every recognition
+// starts from.
+extern std::string emptyBoardTemplate;
 
-// Puts every value back to its start value: flags false, no main window.
+// Puts every value back to its start value: flags false, no main window, no template.
 void ResetAppState();
 
 }  // namespace qm

@@ -27,7 +27,7 @@
 #include "practice/reference_cuts.h"
 #include "practice/renderer.h"
 #include "practice/truth.h"
-#include "practice_desktop.h"
+#include "practice/practice_desktop.h"
 #include "recognition/indicators.h"
 #include "solver/engine.h"
 #include "state/app.h"

@@ -15,7 +15,7 @@
 #include "imaging/search.h"
 #include "platform/sim/sim_platform.h"
 #include "practice/truth.h"
-#include "practice_desktop.h"
+#include "practice/practice_desktop.h"
 #include "recognition/indicators.h"
 #include "solver/engine.h"
 #include "state/app.h"
