@@ -8,28 +8,20 @@
 #pragma once
 
 #include <array>
-#include <bitset>
 #include <cstdint>
 #include <unordered_set>
 #include <utility>
 #include <vector>
 
 #include "solver/board_state.h"
+#include "solver/reach.h"
 
 namespace qm {
 
-// The cells of a board: positions 0..119 of a board state.
-using CellGrid = std::array<char, kCellCount>;
-// A set of cells, bit i for cell i.
-using CellSet = std::bitset<kCellCount>;
-
-// Every tile of the kind at origin that a path through empty cells with at most turnLimit
-// turns joins to origin: the cells at which the plain walks find a match.
-CellSet ReachableMatches(const CellGrid& grid, int origin, int turnLimit);
-
 // Boards a search may look at per answer. A count, not a clock, so that the same board always
-// gets the same answer; on a current desktop machine it is about 20 ms of searching.
-constexpr int kPlanNodeBudget = 4000;
+// gets the same answer; a full budget is about 20 ms of searching on a current desktop machine
+// (bench_solver BM_PlanSearch).
+constexpr int kPlanNodeBudget = 2000;
 
 class Planner {
  public:
@@ -46,10 +38,16 @@ class Planner {
   enum class Outcome { kCleared, kDeadEnd, kOutOfBudget };
   using Pair = std::pair<int, int>;
 
+  // ReachedTiles of every tile of a board, by cell.
+  using ReachTable = std::array<CellSet, kCellCount>;
+
   Outcome Search(CellGrid& grid, int tiles, int turnLimit, std::vector<Pair>& path);
+  static void ReachFromEveryTile(const CellGrid& grid, const CellSet& empty, int turnLimit,
+                                 ReachTable& reach);
   // Removes every kind whose remaining tiles can all be paired off now, appending the pairs
-  // to path and returning the number removed.
-  int RemoveWholeKinds(CellGrid& grid, std::vector<Pair>& path) const;
+  // to path and returning the number removed; reach is left as ReachFromEveryTile for the
+  // board that remains (two turns).
+  int RemoveWholeKinds(CellGrid& grid, std::vector<Pair>& path, ReachTable& reach) const;
 
   int nodes_ = 0;
   int budget_ = 0;
