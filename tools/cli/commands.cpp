@@ -10,6 +10,7 @@
 #include "cli/cmd_practice.h"
 #include "cli/cmd_recognize.h"
 #include "cli/cmd_solve.h"
+#include "cli/cmd_strength.h"
 
 namespace qm::cli {
 
@@ -21,8 +22,9 @@ const std::vector<Command>& Commands() {
       {"solve", "solve board states given as JSON lines on standard input", RunSolve},
       {"practice-shot", "picture and truth of the practice game's window on a chosen screen",
        RunPracticeShot},
-      {"recognize", "recognise a game picture shown in a simulated browser window",
-       RunRecognize},
+      {"recognize", "recognise a game picture shown in a simulated browser window", RunRecognize},
+      {"strength", "play many practice games with perfect recognition and measure the solver",
+       RunStrength},
   };
   return table;
 }
