@@ -8,10 +8,10 @@
 #include <utility>
 #include <vector>
 
-#include "app/control_flags.h"
 #include "base/random.h"
-#include "recognition/recognition_state.h"
-#include "settings/variables.h"
+#include "state/app.h"
+#include "state/recognition.h"
+#include "state/settings.h"
 
 namespace qm {
 

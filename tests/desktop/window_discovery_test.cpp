@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/sim/sim_platform.h"
+#include "state/app.h"
 
 namespace qm {
 namespace {
@@ -20,9 +21,11 @@ struct Discovery : testing::Test {
   void SetUp() override {
     SetCurrentPlatform(&sim);
     ResetWindowDiscoveryState();
+    ResetAppState();
   }
   void TearDown() override {
     ResetWindowDiscoveryState();
+    ResetAppState();
     SetCurrentPlatform(nullptr);
   }
 

@@ -12,11 +12,11 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/control_flags.h"
 #include "base/random.h"
-#include "recognition/recognition_state.h"
-#include "settings/variables.h"
 #include "solver/engine.h"
+#include "state/app.h"
+#include "state/recognition.h"
+#include "state/settings.h"
 
 namespace qm::cli {
 
@@ -153,7 +153,7 @@ bool ApplyLine(const Json& line, BoardState& state, std::string& error) {
 
 void ResetEverything() {
   ResetSettingsVariables();
-  ResetControlFlags();
+  ResetAppState();
   ResetRecognitionState();
   ResetSolverState();
   ResetRandom();

@@ -7,8 +7,10 @@
 #include <string>
 
 #include "cli/cmd_imaging.h"
+#include "cli/cmd_play.h"
 #include "cli/cmd_practice.h"
 #include "cli/cmd_recognize.h"
+#include "cli/cmd_shell.h"
 #include "cli/cmd_solve.h"
 #include "cli/cmd_strength.h"
 
@@ -23,6 +25,8 @@ const std::vector<Command>& Commands() {
       {"practice-shot", "picture and truth of the practice game's window on a chosen screen",
        RunPracticeShot},
       {"recognize", "recognise a game picture shown in a simulated browser window", RunRecognize},
+      {"play", "the assistant plays the practice game on the simulated desktop", RunPlay},
+      {"shell-shot", "paint the assistant's main window beside the practice game", RunShellShot},
       {"strength", "play many practice games with perfect recognition and measure the solver",
        RunStrength},
   };

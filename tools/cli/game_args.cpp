@@ -14,6 +14,17 @@ bool ParseUnsigned(const std::string& text, std::uint32_t& out) {
   return true;
 }
 
+bool ParseDealMode(const std::string& text, practice::DealMode& out) {
+  if (text == "solvable") {
+    out = practice::DealMode::kSolvable;
+  } else if (text == "random") {
+    out = practice::DealMode::kRandom;
+  } else {
+    return false;
+  }
+  return true;
+}
+
 bool TakeValue(const Args& args, std::size_t& i, std::string& out, std::string& error) {
   if (i + 1 >= args.size()) {
     error = args[i] + " needs a value";
@@ -38,11 +49,7 @@ bool TakeDealMode(const Args& args, std::size_t& i, practice::DealMode& out, std
   const std::string& option = args[i];
   std::string text;
   if (!TakeValue(args, i, text, error)) return false;
-  if (text == "solvable") {
-    out = practice::DealMode::kSolvable;
-  } else if (text == "random") {
-    out = practice::DealMode::kRandom;
-  } else {
+  if (!ParseDealMode(text, out)) {
     error = option + " wants solvable or random, not '" + text + "'";
     return false;
   }

@@ -12,6 +12,8 @@ namespace qm::cli {
 
 // A whole number from 0 to 4294967295, digits only.
 bool ParseUnsigned(const std::string& text, std::uint32_t& out);
+// "solvable" or "random".
+bool ParseDealMode(const std::string& text, practice::DealMode& out);
 
 // Each reads the value after the option at args[i] and moves i on to it; false with a message
 // in error when the value is missing or malformed.

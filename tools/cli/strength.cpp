@@ -6,17 +6,17 @@
 #include <cmath>
 #include <tuple>
 
-#include "app/control_flags.h"
 #include "base/random.h"
 #include "desktop/game_screen.h"
 #include "desktop/move_state.h"
 #include "platform/sim/sim_platform.h"
-#include "practice/browser_window.h"
+#include "practice/practice_desktop.h"
 #include "practice/truth.h"
-#include "recognition/recognition_state.h"
-#include "settings/variables.h"
 #include "solver/engine.h"
-#include "solver/planner.h"
+#include "solver/reach.h"
+#include "state/app.h"
+#include "state/recognition.h"
+#include "state/settings.h"
 
 namespace qm::cli {
 
@@ -31,43 +31,12 @@ constexpr int kPathIndicator = 125;
 
 void ResetAssistant() {
   ResetSettingsVariables();
-  ResetControlFlags();
+  ResetAppState();
   ResetRecognitionState();
   ResetMoveState();
   ResetSolverState();
   ResetRandom();
 }
-
-// The practice game's browser window as a window of the simulated desktop that takes clicks;
-// nothing here captures the screen, so it paints nothing.
-class GameWindow {
- public:
-  GameWindow(SimPlatform& sim, const practice::GameOptions& options)
-      : sim_(sim), browser_(options) {
-    SimWindowSpec desc;
-    desc.className = browser_.ClassName();
-    desc.title = browser_.Title();
-    desc.rect = {kLeft, kTop, kLeft + browser_.Width(), kTop + browser_.Height()};
-    desc.inputHandler = [this](WindowId, const SimInputEvent& e) {
-      if (e.kind == SimInputEvent::Kind::kButtonDown && e.key == kVkLButton) {
-        browser_.Click(e.point.x, e.point.y, Now());
-      }
-    };
-    window_ = sim.CreateSimWindow(desc);
-  }
-
-  std::uint32_t Now() const { return static_cast<std::uint32_t>(sim_.Now()); }
-  WindowId Window() const { return window_; }
-  practice::BrowserWindow& Browser() { return browser_; }
-  practice::PracticeGame& Game() { return browser_.Game(); }
-
- private:
-  static constexpr int kLeft = 40;
-  static constexpr int kTop = 30;
-  SimPlatform& sim_;
-  practice::BrowserWindow browser_;
-  WindowId window_ = kNoWindow;
-};
 
 Rect PageRectToWindow(const practice::BrowserWindow& browser, const Rect& page) {
   const Point topLeft = browser.PageToWindow({page.left, page.top});
@@ -163,7 +132,8 @@ std::vector<GameOutcome> PlayStrengthGames(const StrengthOptions& options) {
   }
   std::vector<GameOutcome> outcomes;
   {
-    GameWindow window(sim, gameOptions);
+    // Nothing here captures the screen, so the game is never painted.
+    PracticeDesktop window(sim, gameOptions);
     practice::PracticeGame& game = window.Game();
     GameScreen screen;
     screen.gameWindow = window.Window();

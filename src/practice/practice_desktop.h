@@ -1,4 +1,4 @@
-// Test helper: the practice game's browser window living on the simulated desktop, as a browser
+// The practice game's browser window living on the simulated desktop, as a browser
 // would: a top-level window of the browser's class whose content is the rendered game, a page
 // child of the page class that follows the window's size, clicks and keys passed to the game.
 #pragma once
@@ -34,6 +34,13 @@ class PracticeDesktop {
     page_ = sim.CreateSimWindow(page);
     Sync();
   }
+
+  // The browser window leaves the desktop with its host (the desktop must outlive the host).
+  ~PracticeDesktop() {
+    if (sim_.IsWindow(window_)) sim_.UserClose(window_);
+  }
+  PracticeDesktop(const PracticeDesktop&) = delete;
+  PracticeDesktop& operator=(const PracticeDesktop&) = delete;
 
   // Brings the page child and the game's layout to the window's current size, as the browser
   // does after a resize.
