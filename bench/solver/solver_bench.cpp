@@ -1,6 +1,7 @@
 // FindMove on dealt, half-cleared and sparse boards while playing with every move listed,
 // with two and with four turns; the plain walk is measured alongside for comparison.
 #include <algorithm>
+#include <array>
 #include <random>
 #include <string>
 
@@ -8,6 +9,7 @@
 
 #include "base/random.h"
 #include "solver/engine.h"
+#include "solver/planner.h"
 #include "state/app.h"
 #include "state/recognition.h"
 #include "state/settings.h"
@@ -84,3 +86,42 @@ BENCHMARK_CAPTURE(BM_FindMove, plain_sparse_four_turns, 16, true, kPlain)
     ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
+
+// tiles tiles, four of each kind, on cells drawn with the seed: boards on which the planner
+// searches long before it finds a plan or gives up.
+qm::CellGrid ScatteredCells(unsigned seed, int tiles) {
+  std::mt19937 random(seed);
+  std::array<int, qm::kCellCount> order;
+  for (int p = 0; p < qm::kCellCount; ++p) order[p] = p;
+  std::shuffle(order.begin(), order.end(), random);
+  qm::CellGrid cells;
+  cells.fill('.');
+  for (int i = 0; i < tiles; ++i) cells[order[i]] = static_cast<char>('A' + (i / 4) % 30);
+  return cells;
+}
+
+// One planning search from a fresh planner (no memo from earlier answers) with the standard
+// node budget: the time one answer may take while planAhead is on, which the budget keeps
+// near 20 ms.
+void BM_PlanSearch(benchmark::State& state, unsigned seed, int tiles) {
+  const qm::CellGrid cells = ScatteredCells(seed, tiles);
+  int nodes = 0;
+  bool found = false;
+  for (auto _ : state) {
+    qm::Planner planner;
+    int first = -1;
+    int second = -1;
+    found = planner.NextPair(cells, 2, qm::kPlanNodeBudget, first, second);
+    nodes = planner.LastSearchNodes();
+    benchmark::DoNotOptimize(first);
+  }
+  state.counters["nodes"] = nodes;
+  state.counters["found"] = found ? 1 : 0;
+}
+
+// Two full boards that use up the whole budget, and a fuller and a half-full board that need
+// a few hundred boards at most.
+BENCHMARK_CAPTURE(BM_PlanSearch, full_budget_a, 101u, 120)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_PlanSearch, full_budget_b, 34u, 120)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_PlanSearch, most, 234u, 100)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_PlanSearch, half, 7u, 60)->Unit(benchmark::kMillisecond);

@@ -20,11 +20,20 @@ constexpr std::uint32_t kSpeedStepMs = 200;
 // Every click of a move: primary button, cursor put back, 50 ms before the press, a hold of
 // at least 8 ms, 50 ms before the cursor returns.
 void ClickRegion(WindowId window, const Rect& region) {
-  ClickInRect(window, WinRect{region.left, region.top, region.right, region.bottom},
-              kPrimaryButton, true, 50, 50, 8);
+  ClickInRect(window, WinRect{region.left, region.top, region.right, region.bottom}, kPrimaryButton,
+              true, 50, 50, 8);
 }
 
-bool IsGreenButton(int p) { return p == 133 || p == 135 || p == 137; }
+bool IsGreenButton(int p) {
+  return p == 133 || p == 135 || p == 137;
+}
+
+// Clicks that leave the board the stuck flag was raised on: two of the lobby's green buttons,
+// and the new-game button, which deals a fresh board at once (without it the flag would stay
+// up and every fresh board would be abandoned in turn).
+bool EndsStuck(int p) {
+  return p == 135 || p == 137 || p == 145;
+}
 
 }  // namespace
 
@@ -49,7 +58,7 @@ bool GameScreen::ExecuteMove(const MoveList& moves) {
     if (k == 1) ClickRegion(gameWindow, region);
     ++k;
 
-    if (p == 135 || p == 137) {
+    if (EndsStuck(p)) {
       stuckFlag = false;
       repeatCount = 0;
     }

@@ -250,7 +250,7 @@ bool PlacePairs(const std::vector<int>& slots, const std::vector<std::pair<Tile,
   return true;
 }
 
-// Random placement without the solvability guarantee (last resort).
+// The tiles on the slots in random order, without the solvability guarantee.
 Cells PlaceAnyhow(const std::vector<int>& slots, const std::vector<std::pair<Tile, Tile>>& pairs,
                   std::mt19937& rng) {
   std::vector<Tile> tiles;
@@ -280,10 +280,11 @@ Cells PlaceSolvable(const std::vector<int>& slots, std::vector<std::pair<Tile, T
   return PlaceAnyhow(slots, pairs, rng);
 }
 
-}  // namespace
-
-Cells Deal(const Layout& layout, std::mt19937& rng, std::vector<std::pair<int, int>>* clearOrder) {
-  std::vector<int> slots;
+// The cells of the layout that hold a tile, and the pairs dealt on them: ordinary designs
+// four times each and special designs as one pair each.
+void LayoutTiles(const Layout& layout, std::mt19937& rng, std::vector<int>& slots,
+                 std::vector<std::pair<Tile, Tile>>& pairs) {
+  slots.clear();
   for (int r = 0; r < kRows; ++r)
     for (int c = 0; c < kColumns; ++c)
       if (layout.rows[r][c] == '#') slots.push_back(r * kColumns + c);
@@ -296,7 +297,7 @@ Cells Deal(const Layout& layout, std::mt19937& rng, std::vector<std::pair<int, i
   std::vector<int> special(kSpecialDesigns);
   for (int i = 0; i < kSpecialDesigns; ++i) special[i] = i;
   ShuffleVector(special, rng);
-  std::vector<std::pair<Tile, Tile>> pairs;
+  pairs.clear();
   for (int k = 0; k < ordinaryKinds && k < kOrdinaryDesigns; ++k) {
     const Tile t{static_cast<std::int8_t>(ordinary[k]), false, 0};
     pairs.emplace_back(t, t);
@@ -306,19 +307,20 @@ Cells Deal(const Layout& layout, std::mt19937& rng, std::vector<std::pair<int, i
     const std::int8_t kind = static_cast<std::int8_t>(special[k]);
     pairs.emplace_back(Tile{kind, true, 0}, Tile{kind, true, 1});
   }
-  return PlaceSolvable(slots, std::move(pairs), rng, clearOrder);
 }
 
-Cells Shuffle(const Cells& cells, std::mt19937& rng) {
-  std::vector<int> slots;
+// The cells that hold a tile, and their tiles paired up by kind.
+void RemainingTiles(const Cells& cells, std::vector<int>& slots,
+                    std::vector<std::pair<Tile, Tile>>& pairs) {
+  slots.clear();
   std::vector<Tile> tiles;
   for (int i = 0; i < kCells; ++i) {
     if (cells[i].Empty()) continue;
     slots.push_back(i);
     tiles.push_back(cells[i]);
   }
-  // Pair the remaining tiles up by kind (tiles leave the board in pairs, so counts are even).
-  std::vector<std::pair<Tile, Tile>> pairs;
+  // Tiles leave the board in pairs, so counts are even.
+  pairs.clear();
   std::vector<bool> used(tiles.size(), false);
   for (std::size_t i = 0; i < tiles.size(); ++i) {
     if (used[i]) continue;
@@ -333,7 +335,36 @@ Cells Shuffle(const Cells& cells, std::mt19937& rng) {
   for (std::size_t i = 0; i < tiles.size(); ++i) {
     if (!used[i]) pairs.emplace_back(tiles[i], Tile{});  // cannot happen with paired removal
   }
+}
+
+}  // namespace
+
+Cells Deal(const Layout& layout, std::mt19937& rng, std::vector<std::pair<int, int>>* clearOrder) {
+  std::vector<int> slots;
+  std::vector<std::pair<Tile, Tile>> pairs;
+  LayoutTiles(layout, rng, slots, pairs);
+  return PlaceSolvable(slots, std::move(pairs), rng, clearOrder);
+}
+
+Cells DealAtRandom(const Layout& layout, std::mt19937& rng) {
+  std::vector<int> slots;
+  std::vector<std::pair<Tile, Tile>> pairs;
+  LayoutTiles(layout, rng, slots, pairs);
+  return PlaceAnyhow(slots, pairs, rng);
+}
+
+Cells Shuffle(const Cells& cells, std::mt19937& rng) {
+  std::vector<int> slots;
+  std::vector<std::pair<Tile, Tile>> pairs;
+  RemainingTiles(cells, slots, pairs);
   return PlaceSolvable(slots, std::move(pairs), rng, nullptr);
+}
+
+Cells ShuffleAtRandom(const Cells& cells, std::mt19937& rng) {
+  std::vector<int> slots;
+  std::vector<std::pair<Tile, Tile>> pairs;
+  RemainingTiles(cells, slots, pairs);
+  return PlaceAnyhow(slots, pairs, rng);
 }
 
 }  // namespace qm::practice

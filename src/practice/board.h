@@ -53,8 +53,13 @@ int CountTiles(const Cells& cells);
 // unlikely case that no such deal was found and the tiles were placed at random).
 Cells Deal(const Layout& layout, std::mt19937& rng,
            std::vector<std::pair<int, int>>* clearOrder = nullptr);
+// Deals the same tiles as Deal on random cells of the layout: the board may or may not be
+// clearable.
+Cells DealAtRandom(const Layout& layout, std::mt19937& rng);
 // Re-deals the remaining tiles on the cells they occupy, solvable again when possible.
 Cells Shuffle(const Cells& cells, std::mt19937& rng);
+// Re-deals the remaining tiles on the cells they occupy at random, clearable or not.
+Cells ShuffleAtRandom(const Cells& cells, std::mt19937& rng);
 // Number of special pairs and ordinary kinds dealt for a layout of n tiles.
 void KindsForTileCount(int tiles, int& specialPairs, int& ordinaryKinds);
 

@@ -152,6 +152,8 @@ void BrowserWindow::DrawChrome(Bitmap& out) const {
 }
 
 void BrowserWindow::Render(std::uint32_t nowMs, Bitmap& out) {
+  // The window shows the game as it is at nowMs (an end screen that has become due).
+  game_.AdvanceTo(nowMs);
   Bitmap::Create(width_, height_, out);
   DrawChrome(out);
   Bitmap page;

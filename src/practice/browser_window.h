@@ -61,7 +61,7 @@ class BrowserWindow {
   void KeyDown(int virtualKey);
   void KeyUp(int virtualKey);
 
-  // Whole window, chrome and page, at time nowMs.
+  // Whole window, chrome and page, at time nowMs (time passes for the game up to nowMs).
   void Render(std::uint32_t nowMs, Bitmap& out);
   // Mouse input in window coordinates; outside the page it does nothing.
   void Click(int x, int y, std::uint32_t nowMs);

@@ -110,6 +110,13 @@ void PracticeGame::DrawRandomEvents(int game) {
 
 void PracticeGame::StartGame(int game, std::uint32_t nowMs) {
   game_ = game;
+  // Events of games already over never fire: drop them, so that long runs stay quick.
+  for (std::size_t i = schedule_.size(); i-- > 0;) {
+    if (schedule_[i].game < game) {
+      schedule_.erase(schedule_.begin() + static_cast<std::ptrdiff_t>(i));
+      if (i < fired_.size()) fired_.erase(fired_.begin() + static_cast<std::ptrdiff_t>(i));
+    }
+  }
   if (!scheduleFixed_) DrawRandomEvents(game);
   pending_.clear();
   dialog_ = Dialog::kNone;
@@ -135,7 +142,8 @@ void PracticeGame::BeginBoard(std::uint32_t nowMs) {
   scoreFontSet_ =
       options_.scoreFontSet >= 0 ? options_.scoreFontSet % kScoreFontSets : Draw(r, kScoreFontSets);
   rng_.seed(MixSeed(options_.seed, game_, 4));
-  cells_ = Deal(GetLayout(layout_), rng_);
+  cells_ = options_.deal == DealMode::kRandom ? DealAtRandom(GetLayout(layout_), rng_)
+                                              : Deal(GetLayout(layout_), rng_);
   selected_ = -1;
   score_ = 0;
   pairsRemoved_ = 0;
@@ -143,6 +151,7 @@ void PracticeGame::BeginBoard(std::uint32_t nowMs) {
   pathLeft_ = options_.pathUses;
   extendedActive_ = false;
   won_ = false;
+  endPending_ = false;
   gameStartMs_ = nowMs;
   clockStopped_ = false;
   effects_.clear();
@@ -214,14 +223,28 @@ void PracticeGame::CloseDialog() {
   dialog_ = Dialog::kNone;
 }
 
+void PracticeGame::BeginEnd(bool won, std::uint32_t nowMs) {
+  // The game is over from now: its clock stops and the board takes no more input, but the
+  // end screen waits for the delay.
+  endPending_ = true;
+  endWon_ = won;
+  endDueMs_ = nowMs + kEndScreenDelayMs;
+  selected_ = -1;
+  gameEndMs_ = nowMs;
+  clockStopped_ = true;
+  pending_.clear();
+}
+
 void PracticeGame::EndGame(bool won, std::uint32_t nowMs) {
+  const bool clockRunning = !clockStopped_;
+  endPending_ = false;
   won_ = won;
   if (won) score_ += kClearBonus;
   screen_ = Screen::kEnd;
   dialog_ = Dialog::kNone;
   selected_ = -1;
   extendedActive_ = false;
-  gameEndMs_ = nowMs;
+  if (clockRunning) gameEndMs_ = nowMs;
   clockStopped_ = true;
   pending_.clear();
   ++gamesFinished_;
@@ -233,13 +256,24 @@ void PracticeGame::EndGameNow(bool won, std::uint32_t nowMs) {
   EndGame(won, nowMs);
 }
 
+void PracticeGame::AdvanceTo(std::uint32_t nowMs) {
+  // Signed difference: the wrap of a 32-bit clock does no harm.
+  if (endPending_ && static_cast<std::int32_t>(nowMs - endDueMs_) >= 0) EndGame(endWon_, nowMs);
+}
+
+void PracticeGame::ClearRecords() {
+  clicks_.clear();
+  moves_.clear();
+}
+
 void PracticeGame::MouseMove(int x, int y, std::uint32_t nowMs) {
+  AdvanceTo(nowMs);
   hover_ = {x, y};
   hoverKnown_ = true;
-  (void)nowMs;
 }
 
 void PracticeGame::Click(int x, int y, std::uint32_t nowMs) {
+  AdvanceTo(nowMs);
   hover_ = {x, y};
   hoverKnown_ = true;
   ClickRecord record{nowMs, x, y, screen_, dialog_, "none"};
@@ -287,6 +321,7 @@ void PracticeGame::Click(int x, int y, std::uint32_t nowMs) {
       break;
     }
     case Screen::kBoard:
+      if (endPending_) break;  // the game is over; its end screen is on the way
       if (dialog_ != Dialog::kNone) {
         // Modal: only the dialog's buttons answer.
         bool close = false;
@@ -344,7 +379,8 @@ void PracticeGame::ClickBoard(int x, int y, std::uint32_t nowMs, std::string& ta
     if (shuffleLeft_ > 0) {
       --shuffleLeft_;
       selected_ = -1;
-      cells_ = Shuffle(cells_, rng_);
+      cells_ = options_.deal == DealMode::kRandom ? ShuffleAtRandom(cells_, rng_)
+                                                  : Shuffle(cells_, rng_);
       moves_.push_back({nowMs, game_, MoveType::kShuffle, -1, -1, 0});
       AfterChange(nowMs);
     }
@@ -405,7 +441,7 @@ void PracticeGame::ClickCell(int cell, std::uint32_t nowMs) {
     ++pairsRemoved_;
     extendedActive_ = false;  // the power-up lasts for one pair
     AfterChange(nowMs);
-    if (screen_ == Screen::kBoard) FireEvents(nowMs);
+    if (screen_ == Screen::kBoard && !endPending_) FireEvents(nowMs);
     return;
   }
   selected_ = cell;
@@ -413,10 +449,13 @@ void PracticeGame::ClickCell(int cell, std::uint32_t nowMs) {
 
 void PracticeGame::AfterChange(std::uint32_t nowMs) {
   if (CountTiles(cells_) == 0) {
-    EndGame(true, nowMs);
+    BeginEnd(true, nowMs);
     return;
   }
-  if (shuffleLeft_ == 0 && pathLeft_ == 0 && !HasMove(cells_, MaxTurns())) EndGame(false, nowMs);
+  // Stuck: no pair joins and no power-up can still be spent. An active extended path stays
+  // until a pair goes, so a path use left cannot be spent while it is active.
+  const bool pathSpendable = pathLeft_ > 0 && !extendedActive_;
+  if (shuffleLeft_ == 0 && !pathSpendable && !HasMove(cells_, MaxTurns())) BeginEnd(false, nowMs);
 }
 
 void PlayFirstPairs(PracticeGame& game, int pairs, std::uint32_t startMs) {

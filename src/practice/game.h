@@ -25,6 +25,10 @@ enum class EventKind {
   kLobby
 };
 enum class EndForm { kLabel, kBar };
+// How a game's tiles are dealt, and re-dealt by the shuffle power-up: so that the board can be
+// cleared with two turns (built backwards from the empty board), or on random cells,
+// clearable or not.
+enum class DealMode { kSolvable, kRandom };
 
 // Variants: OK dialog 0 large label, 1 small label; pause 0 "CONTINUE" (131), 1 "CONTINUE
 // GAME" (132), 2 "BACK TO GAME" (132); lobby 0..4 one green button (133, 134, 135, 137, 141)
@@ -50,6 +54,7 @@ struct GameOptions {
   int endForm = -1;          // 0 label form, 1 bar form, -1 drawn per game
   int scoreFontSet = -1;     // set of font 2001 for the end score, -1 drawn per game
   bool randomEvents = true;  // draw events from the seed until SetSchedule replaces them
+  DealMode deal = DealMode::kSolvable;
 };
 
 constexpr int kPairPoints = 20;
@@ -57,6 +62,10 @@ constexpr int kSpecialPairPoints = 100;
 constexpr int kClearBonus = 500;
 constexpr int kBonusRoundPoints = 50;
 constexpr std::uint32_t kRemoveAnimationMs = 300;
+// The end screen follows the move that ended the game after this long: the last tiles'
+// animation and a pause, as the real game does, so that clicks still under way when the game
+// ends land on the board rather than on the end screen's buttons.
+constexpr std::uint32_t kEndScreenDelayMs = 1500;
 
 struct ClickRecord {
   std::uint32_t timeMs = 0;
@@ -98,12 +107,23 @@ class PracticeGame {
   void Click(int x, int y, std::uint32_t nowMs);
   void MouseMove(int x, int y, std::uint32_t nowMs);
 
+  // Lets time pass up to nowMs: a game that has ended shows its end screen once the delay is
+  // over. Every input and every rendering of the window passes its time through here.
+  void AdvanceTo(std::uint32_t nowMs);
+  // Forgets the records of clicks and moves (long runs keep them from growing).
+  void ClearRecords();
+
   // Shows an event's screen or dialog now (tools and tests use this to reach a screen).
   void TriggerEvent(EventKind kind, int variant, std::uint32_t nowMs);
-  // Ends the current game now, as cleared (won) or stuck.
+  // Ends the current game now, as cleared (won) or stuck, without the end screen's delay.
   void EndGameNow(bool won, std::uint32_t nowMs);
   // Activates the extended-path power-up's effect without spending a use.
   void ShowExtendedPaths(bool on) { extendedActive_ = on; }
+  // Replaces the tiles on the board (tests set up a position; no record, no end check).
+  void SetCells(const Cells& cells) {
+    cells_ = cells;
+    selected_ = -1;
+  }
   // Selects a cell as a first click would (no record).
   void SelectCell(int cell) {
     selected_ = (cell >= 0 && cell < kCells && !cells_[cell].Empty()) ? cell : -1;
@@ -118,6 +138,9 @@ class PracticeGame {
   EndForm GetEndForm() const { return endForm_; }
   int ScoreFontSet() const { return scoreFontSet_; }
   bool Won() const { return won_; }
+  // The game has ended and its end screen shows at EndDueMs().
+  bool EndPending() const { return endPending_; }
+  std::uint32_t EndDueMs() const { return endDueMs_; }
   const Cells& GetCells() const { return cells_; }
   int Selected() const { return selected_; }
   int Score() const { return score_; }
@@ -151,6 +174,7 @@ class PracticeGame {
   void AfterChange(std::uint32_t nowMs);
   void FireEvents(std::uint32_t nowMs);
   void Show(const ScheduledEvent& e, std::uint32_t nowMs);
+  void BeginEnd(bool won, std::uint32_t nowMs);
   void EndGame(bool won, std::uint32_t nowMs);
   void DrawRandomEvents(int game);
   void CloseDialog();
@@ -170,6 +194,9 @@ class PracticeGame {
   EndForm endForm_ = EndForm::kLabel;
   int scoreFontSet_ = 0;
   bool won_ = false;
+  bool endPending_ = false;
+  bool endWon_ = false;
+  std::uint32_t endDueMs_ = 0;
 
   Cells cells_{};
   int selected_ = -1;

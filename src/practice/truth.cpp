@@ -25,7 +25,7 @@ std::string NameCells(const Cells& cells) {
   return out;
 }
 
-ScreenTruth ComputeTruth(const PracticeGame& game, bool fasterRanks) {
+ScreenTruth ComputeTruth(const PracticeGame& game, bool fasterRanks, bool stuck) {
   ScreenTruth t;
   t.state.assign(kStateLength, '.');
   t.screenKind = 3;
@@ -102,8 +102,66 @@ ScreenTruth ComputeTruth(const PracticeGame& game, bool fasterRanks) {
   if (game.ExtendedPathsActive()) mark(125);
   if (game.ShuffleUsesLeft() > 0) mark(128);
   if (game.PathUsesLeft() > 0) mark(129);
-  if (fasterRanks) mark(145);
+  if (fasterRanks || stuck) mark(145);
   return t;
+}
+
+bool ElementRect(const PracticeGame& game, int position, Rect& out) {
+  const ScreenTruth truth = ComputeTruth(game, false, true);
+  if (position < kCells || position >= kStateLength || truth.state[position] != 'X') return false;
+  switch (position) {
+    case 120:
+      out = OkButtonRect(game.DialogVariant());
+      return true;
+    case 121:
+      out = game.GetScreen() == Screen::kLobby     ? AtLobby(kLobby136Rel)
+            : game.GetEndForm() == EndForm::kLabel ? AtBoard(kPlayAgainLabelButtonRel)
+                                                   : AtBoard(kPlayAgainBarButtonRel);
+      return true;
+    case 123:
+      out = AtBoard(kButton123Rel);
+      return true;
+    case 124:
+      out = AtBoard(kButton124Rel);
+      return true;
+    case 125:
+      out = AtBoard(kIndicatorRel);
+      return true;
+    case 126:
+      out = AtBoard(kButton126Rel);
+      return true;
+    case 127:
+      out = AtBoard(kWoodenButtonRel);
+      return true;
+    case 128:
+      out = AtBoard(kPowerup128Rel);
+      return true;
+    case 129:
+      out = AtBoard(kPowerup129Rel);
+      return true;
+    case 131:
+    case 132:
+      out = PauseButtonRect(game.PauseVariant());
+      return true;
+    case 133:
+    case 134:
+    case 135:
+    case 137:
+    case 141:
+      out = LobbyButtonRect(game.LobbyVariant());
+      return true;
+    case 139:
+      out = AtBoard(kStripedButtonRel);
+      return true;
+    case 145:
+      out = AtBoard(kNewGameRel);
+      return true;
+    case 147:
+      out = AtBoard(kWinPlaqueRel);
+      return true;
+    default:
+      return false;
+  }
 }
 
 }  // namespace qm::practice

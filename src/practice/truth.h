@@ -20,7 +20,11 @@ struct ScreenTruth {
 // Cell characters as recognition names them: kinds in cell order, ordinary from 'A', special
 // from '0', each kind the next character of its class when its first tile is met.
 std::string NameCells(const Cells& cells);
-// fasterRanks selects how the cancel button is read and whether the new-game button is.
-ScreenTruth ComputeTruth(const PracticeGame& game, bool fasterRanks);
+// fasterRanks selects how the cancel button is read; the new-game button is read while
+// fasterRanks is on or the assistant's stuck flag (stuck) is set.
+ScreenTruth ComputeTruth(const PracticeGame& game, bool fasterRanks, bool stuck = false);
+// The page rectangle of the element that the truth reports at position (120..149) on the
+// current screen; false when the screen does not show it.
+bool ElementRect(const PracticeGame& game, int position, Rect& out);
 
 }  // namespace qm::practice

@@ -4,6 +4,9 @@
 
 #include <algorithm>
 #include <array>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "base/random.h"
 #include "state/app.h"
@@ -335,8 +338,22 @@ MoveList Engine::FindMove(const BoardState& state) {
     extendedPaths = false;
   }
 
-  // Pass 3: kinds with at most two tiles left, where any pair is the right one.
+  // Planning ahead, when asked for: a pair from an order of pairs that clears the board takes
+  // the place of passes 3 and 4; without such a plan they choose as usual.
   bool emptyBeforeRarePass = result.empty();
+  if (result.empty() && playing && planAhead) {
+    CellGrid cells;
+    std::copy(s.begin(), s.begin() + kCellCount, cells.begin());
+    int first = -1;
+    int second = -1;
+    if (planner_.NextPair(cells, TurnLimit(), planNodeBudget, first, second)) {
+      result.push_back(first);
+      result.push_back(second);
+      lastKind = s[static_cast<std::size_t>(first)];
+    }
+  }
+
+  // Pass 3: kinds with at most two tiles left, where any pair is the right one.
   if (result.empty() && playing) {
     BuildRareGrid(s);
     BestMovePass(s, result);
@@ -353,37 +370,77 @@ MoveList Engine::FindMove(const BoardState& state) {
   }
 
   // Last resort for the final few tiles: any two of them, in random order.
-  if (tileCount >= 2 && tileCount <= 4 && result.empty()) {
-    std::array<int, kCellCount> tiles{};
-    int count = 0;
-    for (int p = 0; p < kCellCount; ++p) {
-      if (s[static_cast<std::size_t>(p)] != kEmptyCell) tiles[count++] = p;
-    }
-    if (count >= 2) {
-      int first = tiles[NextRandom() % count];
-      int second = first;
-      for (int draw = 0; draw < kLastResortDraws && second == first; ++draw) {
-        second = tiles[NextRandom() % count];
-      }
-      if (second != first) {
-        result.push_back(first);
-        result.push_back(second);
-      }
-    }
-  }
+  if (tileCount >= 2 && tileCount <= 4 && result.empty()) GuessPair(s, result);
 
   if (result.empty()) {
     if (tileCount == 1 && Present(s, kNewGameButton)) {
       result.push_back(kNewGameButton);
-    } else if (tileCount % 2 == 0 && tileCount != 0) {
-      if (Present(s, kPowerUp)) {
-        result.push_back(kPowerUp);
-      } else if (Present(s, kPathPowerUp)) {
-        result.push_back(kPathPowerUp);
-      }
+    } else {
+      const int powerUp = PowerUpAnswer(s);
+      if (powerUp >= 0) result.push_back(powerUp);
     }
   }
   return result;
+}
+
+int Engine::PowerUpAnswer(const BoardState& s) const {
+  if (tileCount % 2 != 0 || tileCount == 0) return -1;
+  if (Present(s, kPowerUp)) return kPowerUp;
+  // While the extended path is already active the game refuses the power-up: answering it
+  // would click it on every call.
+  if (Present(s, kPathPowerUp) && !Present(s, kExtendedPathIndicator)) return kPathPowerUp;
+  return -1;
+}
+
+void Engine::GuessPair(const BoardState& s, MoveList& result) {
+  std::array<int, kCellCount> tiles{};
+  int count = 0;
+  for (int p = 0; p < kCellCount; ++p) {
+    if (s[static_cast<std::size_t>(p)] != kEmptyCell) tiles[count++] = p;
+  }
+  if (count < 2) return;
+
+  // The guess is for tiles that recognition may have named apart. While auto-play clicks the
+  // answers, a guess that left the board as it was has failed: then a showing power-up is the
+  // better answer, and a pair already guessed on this board is never guessed again.
+  const bool remember = autoPlayActive;
+  const std::string cells = s.substr(0, kCellCount);
+  if (remember && cells != guessedBoard_) {
+    guessedBoard_ = cells;
+    guessedPairs_.clear();
+  }
+  if (remember && !guessedPairs_.empty()) {
+    if (PowerUpAnswer(s) >= 0) return;
+    std::vector<std::pair<int, int>> untried;
+    for (int i = 0; i < count; ++i) {
+      for (int j = 0; j < count; ++j) {
+        if (i != j && !Guessed(tiles[i], tiles[j])) untried.emplace_back(tiles[i], tiles[j]);
+      }
+    }
+    if (untried.empty()) return;
+    const auto [first, second] = untried[static_cast<std::size_t>(NextRandom()) % untried.size()];
+    result.push_back(first);
+    result.push_back(second);
+    guessedPairs_.emplace_back(first, second);
+    return;
+  }
+
+  int first = tiles[NextRandom() % count];
+  int second = first;
+  for (int draw = 0; draw < kLastResortDraws && second == first; ++draw) {
+    second = tiles[NextRandom() % count];
+  }
+  if (second == first) return;
+  result.push_back(first);
+  result.push_back(second);
+  if (remember) guessedPairs_.emplace_back(first, second);
+}
+
+bool Engine::Guessed(int a, int b) const {
+  for (const auto& [first, second] : guessedPairs_) {
+    if ((first == a && second == b) || (first == b && second == a)) return true;
+  }
+  return false;
 }
 
 void ResetSolverState() {

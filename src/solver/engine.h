@@ -8,9 +8,13 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "solver/board_state.h"
 #include "solver/path_memo.h"
+#include "solver/planner.h"
 
 namespace qm {
 
@@ -67,6 +71,8 @@ class Engine {
   bool extendedPaths = false;
   // Path searches FindMove uses; tests switch to the plain walk to compare.
   SearchMethod searchMethod = SearchMethod::kMemoised;
+  // Boards the planner may look at per answer while planAhead is on.
+  int planNodeBudget = kPlanNodeBudget;
 
  private:
   int TurnLimit() const { return extendedPaths ? 4 : 2; }
@@ -75,6 +81,12 @@ class Engine {
   void BestMovePass(const BoardState& s, MoveList& result);
   void ListAllMoves(MoveList& result);
   void ListMyMatches(int cell, MoveList& result);
+  // The power-up the end of a board answers (128, else 129 unless the extended path is
+  // already active), or -1: only for an even, non-zero tileCount.
+  int PowerUpAnswer(const BoardState& s) const;
+  // The last resort: two of the final tiles, at random; see guessedBoard_.
+  void GuessPair(const BoardState& s, MoveList& result);
+  bool Guessed(int a, int b) const;
 
   // Turns used (and, for scoring, steps taken) by the walk under way; back at 0 whenever a
   // top-level walk returns.
@@ -96,6 +108,14 @@ class Engine {
   std::uint32_t summaryGeneration_ = 1;
   std::array<std::uint32_t, kCellCount> summaryStamps_{};  // current when equal to generation
   std::array<TileSummary, kCellCount> tileSummaries_{};
+
+  // The cells of the board the last-resort guesses were played on during auto-play, and the
+  // pairs guessed there (either order counts as the same pair). A different board starts over.
+  std::string guessedBoard_;
+  std::vector<std::pair<int, int>> guessedPairs_;
+
+  // Planning ahead (planAhead): the plan under way and the boards known to lead nowhere.
+  Planner planner_;
 
   friend void ResetSolverState();
 };

@@ -14,6 +14,7 @@ bool playSoundOnStart = false;
 std::string soundFile = "Quillmere.wav";
 bool fasterRanks = false;
 bool dontUsePowerups = false;
+bool planAhead = false;
 
 void ResetSettingsVariables() {
   playSpeed = 2;
@@ -27,6 +28,7 @@ void ResetSettingsVariables() {
   soundFile = "Quillmere.wav";
   fasterRanks = false;
   dontUsePowerups = false;
+  planAhead = false;
 }
 
 }  // namespace qm

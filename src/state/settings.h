@@ -17,6 +17,7 @@ extern bool playSoundOnStart;  // play soundFile at start-up
 extern std::string soundFile;  // wave file, absolute or relative to the program directory
 extern bool fasterRanks;       // solver plays special tiles first
 extern bool dontUsePowerups;   // written by the options dialog only; nothing acts on it
+extern bool planAhead;         // solver searches for an order that clears the board (off)
 
 // Puts every settings variable back to the value it has before the file is read.
 void ResetSettingsVariables();

@@ -58,8 +58,7 @@ class MoveExecution : public ::testing::Test {
 
   bool InRegion(const Press& p, int entry) const {
     const Rect& r = screen.clickRegions[entry];
-    return p.point.x >= r.left && p.point.x < r.right && p.point.y >= r.top &&
-           p.point.y < r.bottom;
+    return p.point.x >= r.left && p.point.x < r.right && p.point.y >= r.top && p.point.y < r.bottom;
   }
 
   SimPlatform sim;
@@ -161,12 +160,23 @@ TEST_F(MoveExecution, SameSecondCellSixTimesRaisesStuckAndAnotherClearsIt) {
   screen.ExecuteMove({17, 33});
   EXPECT_FALSE(stuckFlag);
   EXPECT_EQ(repeatCount, 0);
+}
 
-  stuckFlag = true;  // as recognition may leave it
+TEST_F(MoveExecution, ClicksThatLeaveTheStuckBoardClearTheStuckFlag) {
+  // 135 and 137 lead out of the lobby; 145 deals a fresh board at once.
+  for (const int entry : {135, 137, 145}) {
+    stuckFlag = true;  // as recognition may leave it
+    repeatCount = 3;
+    screen.ExecuteMove({entry});
+    EXPECT_FALSE(stuckFlag) << entry;
+    EXPECT_EQ(repeatCount, 0) << entry;
+  }
+  // Other single elements leave it alone.
+  stuckFlag = true;
   repeatCount = 3;
-  screen.ExecuteMove({135});
-  EXPECT_FALSE(stuckFlag);
-  EXPECT_EQ(repeatCount, 0);
+  screen.ExecuteMove({128});
+  EXPECT_TRUE(stuckFlag);
+  EXPECT_EQ(repeatCount, 3);
 }
 
 TEST_F(MoveExecution, StopDuringTheWaitLeavesThePairHalfPlayed) {

@@ -2,7 +2,9 @@
 // game, events, determinism and the record of inputs and moves.
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
+#include <utility>
 
 #include "play_helpers.h"
 #include "practice/game.h"
@@ -128,6 +130,99 @@ TEST(PracticeGame, GameEndsWhenStuckWithNoPowerUpLeft) {
     EXPECT_FALSE(HasMove(g.GetCells(), 2));
   }
   EXPECT_EQ(g.GamesFinished(), 1);
+}
+
+TEST(PracticeGame, StuckWhenTheOnlyPowerUpLeftIsTheActiveExtendedPath) {
+  // A full board on which no two neighbours are of one kind: no path of any number of turns
+  // joins two tiles.
+  Cells locked;
+  for (int c = 0; c < kCells; ++c) {
+    locked[c] = Tile{static_cast<std::int8_t>((c % kColumns + 2 * (c / kColumns)) % 4), false, 0};
+  }
+  for (const int shuffles : {0, 1}) {
+    SCOPED_TRACE(shuffles);
+    GameOptions o = Options(15);
+    o.shuffleUses = shuffles;
+    o.pathUses = 2;
+    PracticeGame g(o);
+    g.SetCells(locked);
+    const Point p = At(kPowerup129Rel);
+    g.Click(p.x, p.y, 100);
+    ASSERT_TRUE(g.ExtendedPathsActive());
+    ASSERT_EQ(g.PathUsesLeft(), 1);
+    // The path use left cannot be spent while the extended path is active; a shuffle can.
+    EXPECT_EQ(g.EndPending(), shuffles == 0);
+    g.AdvanceTo(100 + kEndScreenDelayMs);
+    EXPECT_EQ(g.GetScreen(), shuffles == 0 ? Screen::kEnd : Screen::kBoard);
+    EXPECT_FALSE(g.Won());
+  }
+}
+
+TEST(PracticeGame, EndScreenFollowsTheLastPairAfterAPause) {
+  for (const int form : {0, 1}) {
+    SCOPED_TRACE(form);
+    GameOptions o = Options(8, 0);
+    o.endForm = form;
+    PracticeGame g(o);
+    std::uint32_t clock = 0;
+    for (int i = 0; i < 500 && !g.EndPending(); ++i) ASSERT_TRUE(testing::PlayStep(g, clock));
+    ASSERT_TRUE(g.EndPending());
+    const std::uint32_t ended = clock;  // the last pair went with the click at this time
+    EXPECT_EQ(g.GetScreen(), Screen::kBoard);
+    // Clicks still under way, also where the play-again button is about to show, change
+    // nothing.
+    const Point again = At(form == 0 ? kPlayAgainLabelButtonRel : kPlayAgainBarButtonRel);
+    g.Click(again.x, again.y, ended + 50);
+    g.Click(again.x, again.y, ended + 120);
+    EXPECT_EQ(g.GameNumber(), 1);
+    g.AdvanceTo(ended + kEndScreenDelayMs - 1);
+    EXPECT_EQ(g.GetScreen(), Screen::kBoard);
+    g.AdvanceTo(ended + kEndScreenDelayMs);
+    EXPECT_EQ(g.GetScreen(), Screen::kEnd);
+    EXPECT_TRUE(g.Won());
+    EXPECT_EQ(g.GamesFinished(), 1);
+    // The game's clock stopped with the last pair.
+    EXPECT_EQ(g.ElapsedMs(ended + 9000), g.ElapsedMs(ended));
+    g.Click(again.x, again.y, ended + kEndScreenDelayMs + 10);
+    EXPECT_EQ(g.GameNumber(), 2);
+  }
+}
+
+TEST(PracticeGame, RandomDealsFollowTheOptionAndTheSeed) {
+  auto deal = [](std::uint32_t seed, DealMode mode) {
+    GameOptions o = Options(seed);
+    o.deal = mode;
+    return PracticeGame(o).GetCells();
+  };
+  auto kinds = [](const Cells& cells) {
+    std::multiset<std::pair<int, bool>> out;
+    for (const Tile& t : cells) {
+      if (!t.Empty()) out.emplace(t.kind, t.special);
+    }
+    return out;
+  };
+  for (std::uint32_t seed = 1; seed <= 6; ++seed) {
+    SCOPED_TRACE(seed);
+    const Cells solvable = deal(seed, DealMode::kSolvable);
+    const Cells random = deal(seed, DealMode::kRandom);
+    EXPECT_EQ(random, deal(seed, DealMode::kRandom));
+    EXPECT_NE(random, solvable);
+    EXPECT_NE(random, deal(seed + 100, DealMode::kRandom));
+    // The same tiles on the same cells of the layout, only placed otherwise.
+    EXPECT_EQ(kinds(random), kinds(solvable));
+    for (int c = 0; c < kCells; ++c) EXPECT_EQ(random[c].Empty(), solvable[c].Empty()) << c;
+  }
+  // The shuffle power-up re-deals the same way, keeping the tiles on their cells.
+  GameOptions o = Options(3);
+  o.deal = DealMode::kRandom;
+  PracticeGame g(o);
+  const Cells before = g.GetCells();
+  const Point shuffle = At(kPowerup128Rel);
+  g.Click(shuffle.x, shuffle.y, 10);
+  ASSERT_EQ(g.ShuffleUsesLeft(), o.shuffleUses - 1);
+  EXPECT_NE(g.GetCells(), before);
+  EXPECT_EQ(kinds(g.GetCells()), kinds(before));
+  for (int c = 0; c < kCells; ++c) EXPECT_EQ(g.GetCells()[c].Empty(), before[c].Empty()) << c;
 }
 
 TEST(PracticeGame, NewGameButtonDealsTheNextGame) {

@@ -101,6 +101,11 @@ bool ScreenButton(const practice::PracticeGame& game, Point& out) {
 
 bool PlayStep(practice::PracticeGame& game, std::uint32_t& clockMs) {
   using namespace practice;
+  // A game that has ended shows its end screen after a pause: wait for it.
+  if (game.EndPending()) {
+    game.AdvanceTo(clockMs = game.EndDueMs());
+    return true;
+  }
   Point p;
   if (ScreenButton(game, p)) {
     game.Click(p.x, p.y, clockMs += 500);

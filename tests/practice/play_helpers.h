@@ -21,7 +21,8 @@ Point CellCentre(int cell);
 bool ScreenButton(const practice::PracticeGame& game, Point& out);
 
 // One step of a player who clicks only: a pair (two clicks), a power-up, or a screen's
-// button. Returns false when it has nothing left to do. The clock advances by 500 ms a click.
+// button, or the wait for the end screen of a game that has ended. Returns false when it has
+// nothing left to do. The clock advances by 500 ms a click.
 bool PlayStep(practice::PracticeGame& game, std::uint32_t& clockMs);
 
 }  // namespace qm::testing

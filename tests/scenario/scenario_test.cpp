@@ -211,5 +211,36 @@ TEST(Scenario, ExecutingTheSolversMoveRemovesThatPair) {
   }
 }
 
+TEST(Scenario, TheLastPairsDoubleClickLeavesTheEndScreenAlone) {
+  // The bar-form play-again button lies over cells 80 to 82; the last pair's second cell, 81,
+  // is clicked twice, the second time after the pair has gone.
+  Session s({.seed = 5, .endForm = 1});
+  const Rect bar = practice::AtBoard(practice::kPlayAgainBarButtonRel);
+  const Point cell81 = practice::CentreOf(practice::Offset(
+      practice::CellClickRel(81), practice::kBoardOriginX, practice::kBoardOriginY));
+  ASSERT_TRUE(bar.Contains(cell81.x, cell81.y));
+  practice::Cells cells;
+  cells[79] = cells[81] = practice::Tile{3, false, 0};
+  s.desk->Game().SetCells(cells);
+  BoardState state = s.Locate();
+  ASSERT_TRUE(s.screen->IsLocated());
+  autoPlayActive = true;
+  Engine engine;
+  const MoveList moves = engine.FindMove(state);
+  ASSERT_EQ(moves, (MoveList{79, 81}));
+  s.screen->ExecuteMove(moves);
+  EXPECT_TRUE(s.desk->Game().EndPending());
+  EXPECT_EQ(s.desk->Game().GameNumber(), 1) << "the double click started the next game";
+
+  // After the pause the end screen shows; its play-again button starts the next game.
+  s.sim.AdvanceTime(practice::kEndScreenDelayMs);
+  state = s.Step();
+  ASSERT_EQ(s.desk->Game().GetScreen(), practice::Screen::kEnd);
+  s.ExpectTruth(state, "end screen");
+  EXPECT_EQ(engine.FindMove(state), MoveList{121});
+  s.screen->ExecuteMove({121});
+  EXPECT_EQ(s.desk->Game().GameNumber(), 2);
+}
+
 }  // namespace
 }  // namespace qm

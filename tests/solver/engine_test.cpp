@@ -2,6 +2,7 @@
 // the hint listings, the last resort and the end-of-board answers, and the path walks.
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -208,6 +209,14 @@ const FindMoveCase kFindMoveCases[] = {
      .board = Board({"ABCDE"}, {128, 129}),
      .expected = {},
      .tileCountAfter = 5},
+    {.name = "no move, extended path already active: no path power-up",
+     .board = Board({"ABCDEF"}, {125, 129}),
+     .expected = {},
+     .tileCountAfter = 6},
+    {.name = "no move, extended path already active: power-up 128",
+     .board = Board({"ABCDEF"}, {125, 128, 129}),
+     .expected = {128},
+     .tileCountAfter = 6},
     {.name = "no move, no power-up",
      .board = Board({"ABCDEF"}, {145}),
      .expected = {},
@@ -345,6 +354,47 @@ TEST_F(EngineTest, LastResortOnlyForTwoToFourTiles) {
   // Not playing does not stop it.
   alwaysHint = false;
   EXPECT_EQ(engine.FindMove(Board({"AA"})).size(), 2u);
+}
+
+// Four turns would join both kinds: A at 26 and 42, B at 27 and 41.
+const BoardState kCrossedPairs = Board({"", "...........AB", "...........BA"});
+
+TEST_F(EngineTest, AFailedGuessGivesWayToAShowingPowerUp) {
+  struct Case {
+    std::vector<int> elements;
+    int powerUp;
+  };
+  const Case cases[] = {{{128, 129}, 128}, {{129}, 129}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.powerUp);
+    test::ResetEverything();
+    autoPlayActive = true;
+    BoardState board = kCrossedPairs;
+    for (int p : c.elements) board[p] = kElementPresent;
+    Engine engine;
+    // The guess first (recognition may have named one kind apart)...
+    EXPECT_EQ(engine.FindMove(board).size(), 2u);
+    // ...and once it has left the board unchanged, the power-up, however often asked.
+    EXPECT_EQ(engine.FindMove(board), MoveList{c.powerUp});
+    EXPECT_EQ(engine.FindMove(board), MoveList{c.powerUp});
+  }
+}
+
+TEST_F(EngineTest, AFailedGuessIsNeverRepeatedOnTheSameBoard) {
+  autoPlayActive = true;
+  Engine engine;
+  std::set<std::pair<int, int>> guessed;
+  for (int call = 0; call < 6; ++call) {
+    const MoveList moves = engine.FindMove(kCrossedPairs);
+    ASSERT_EQ(moves.size(), 2u) << call;
+    const auto pair = std::minmax(moves[0], moves[1]);
+    EXPECT_TRUE(guessed.insert(pair).second) << moves[0] << "," << moves[1] << " again";
+  }
+  EXPECT_EQ(guessed.size(), 6u);                          // every pair of the four tiles once...
+  EXPECT_EQ(engine.FindMove(kCrossedPairs), MoveList{});  // ...then nothing left to guess
+  // Another board starts over.
+  EXPECT_EQ(engine.FindMove(Board({"A.B"})).size(), 2u);
+  EXPECT_EQ(engine.FindMove(kCrossedPairs).size(), 2u);
 }
 
 TEST_F(EngineTest, CandidateCellIsChosenUniformly) {

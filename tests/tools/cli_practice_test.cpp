@@ -65,6 +65,26 @@ TEST(PracticeShot, WritesTheWindowPictureAndItsTruth) {
   std::filesystem::remove(json);
 }
 
+TEST(PracticeShot, DealOptionPicksHowTheTilesAreDealt) {
+  const auto dir = std::filesystem::temp_directory_path();
+  const std::string bmp = (dir / "qm_shot_deal.bmp").string();
+  const std::string json = (dir / "qm_shot_deal.json").string();
+  // The board state of seed 9's board screen, with the given --deal (none: the default).
+  auto state = [&](const std::string& deal) {
+    Args args = {"practice-shot", "--seed", "9", "--screen", "board", "--out", bmp, "--truth",
+                 json};
+    if (!deal.empty()) args.insert(args.end(), {"--deal", deal});
+    std::string out, err;
+    EXPECT_EQ(RunCli(args, out, err), 0) << err;
+    return nlohmann::json::parse(std::ifstream(json))["state"].get<std::string>();
+  };
+  const std::string solvable = state("");
+  EXPECT_EQ(state("solvable"), solvable);
+  EXPECT_NE(state("random"), solvable);
+  std::filesystem::remove(bmp);
+  std::filesystem::remove(json);
+}
+
 TEST(PracticeShot, BadInputGetsOneLineAndStatus2) {
   const char* const cases[][9] = {
       {"practice-shot", "--seed", "x", "--screen", "board", "--out", "a.bmp", "--truth", "a.json"},
@@ -74,6 +94,7 @@ TEST(PracticeShot, BadInputGetsOneLineAndStatus2) {
       {"practice-shot", "--screen", "board", "--out", "a.bmp", "--truth", "a.json", "", ""},
       {"practice-shot", "--seed", "1", "--screen", "board", "--out", "/nonexistent-dir/a.bmp",
        "--truth", "a.json"},
+      {"practice-shot", "--seed", "1", "--screen", "board", "--deal", "easy", "--out", "a.bmp"},
   };
   for (const auto& c : cases) {
     Args args;

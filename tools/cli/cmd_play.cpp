@@ -12,6 +12,7 @@
 #include <string>
 
 #include "app/statistics.h"
+#include "cli/game_args.h"
 #include "host/assistant_desktop.h"
 #include "imaging/png_io.h"
 #include "state/app.h"
@@ -26,13 +27,16 @@ namespace fs = std::filesystem;
 constexpr const char* kUsage =
     "usage: quillmere-cli play [--games N] [--speed S] [--seed K] [--faster-ranks]\n"
     "                          [--settings FILE] [--picture FILE.png] [--max-minutes M]\n"
+    "                          [--deal solvable|random]\n"
     "  Runs the assistant against the practice game (seeded with K, default 1) on the\n"
     "  simulated desktop: AutoPlay is clicked as a user would, and the run goes on in virtual\n"
     "  time until N games (default 3) are counted or M virtual minutes (default 60) pass.\n"
     "  Prints each new text of the state and statistics panes with its virtual time, a line\n"
     "  per finished game and a summary line. --settings reads that INI file as the program's\n"
     "  settings file; --speed (1 fastest to 10) and --faster-ranks then override it.\n"
-    "  --picture writes the desktop (the assistant beside the game) at the end as a PNG.\n";
+    "  --picture writes the desktop (the assistant beside the game) at the end as a PNG.\n"
+    "  --deal: the practice game deals boards that can be cleared (solvable, the default) or\n"
+    "  places the tiles at random, clearable or not (random).\n";
 
 bool ParseInt(const std::string& text, int low, int high, int& out) {
   int v = 0;
@@ -61,6 +65,7 @@ struct PlayRequest {
   std::string settings;
   std::string picture;
   int maxMinutes = 60;
+  practice::DealMode deal = practice::DealMode::kSolvable;
 };
 
 bool ParseArgs(const Args& args, PlayRequest& req, std::string& error, bool& help) {
@@ -86,6 +91,7 @@ bool ParseArgs(const Args& args, PlayRequest& req, std::string& error, bool& hel
     else if (a == "--max-minutes") ok = ParseInt(v, 1, 60 * 24 * 30, req.maxMinutes);
     else if (a == "--settings") req.settings = v;
     else if (a == "--picture") req.picture = v;
+    else if (a == "--deal") ok = ParseDealMode(v, req.deal);
     else {
       error = "unknown option " + a;
       return false;
@@ -154,6 +160,7 @@ int RunPlay(const Args& args, std::istream&, std::ostream& out, std::ostream& er
   }
   practice::GameOptions game;
   game.seed = static_cast<std::uint32_t>(req.seed);
+  game.deal = req.deal;
   PracticeDesktop& practice = host.AddPracticeGame(game);
   CTrelwickDlg& dialog = host.StartAssistant();
   if (req.speed != 0) playSpeed = req.speed;

@@ -2,13 +2,13 @@
 // and writes the picture and the truth that perfect recognition would read from it.
 #include "cli/cmd_practice.h"
 
-#include <charconv>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "cli/game_args.h"
 #include "imaging/bmp_io.h"
 #include "imaging/file_bytes.h"
 #include "practice/browser_window.h"
@@ -22,22 +22,16 @@ using practice::EventKind;
 
 constexpr const char* kUsage =
     "usage: quillmere-cli practice-shot --seed N --screen SCREEN [--faster-ranks]\n"
-    "                                   [--variant K] --out FILE.bmp --truth FILE.json\n"
+    "                                   [--variant K] [--deal solvable|random]\n"
+    "                                   --out FILE.bmp --truth FILE.json\n"
     "  SCREEN: board, lobby, pause, end, dialog-120, dialog-123, dialog-124, dialog-126,\n"
     "          dialog-127, dialog-139\n"
     "  Writes the whole browser window of the practice game (seeded with N) as the desktop\n"
     "  shows it, and a JSON file with the window class, the game-area origin in window\n"
     "  coordinates, the screen kind and the 150-character board state.\n"
-    "  --variant K picks the dialog, lobby or pause variant (default: drawn from the seed).\n";
-
-bool ParseUnsigned(const std::string& text, std::uint32_t& out) {
-  std::uint32_t v = 0;
-  const char* end = text.data() + text.size();
-  const auto [ptr, ec] = std::from_chars(text.data(), end, v);
-  if (ec != std::errc() || ptr != end || text.empty()) return false;
-  out = v;
-  return true;
-}
+    "  --variant K picks the dialog, lobby or pause variant (default: drawn from the seed).\n"
+    "  --deal picks how the tiles are dealt: so that the board can be cleared (solvable, the\n"
+    "  default) or on random cells, clearable or not (random).\n";
 
 struct ShotRequest {
   std::uint32_t seed = 0;
@@ -45,6 +39,7 @@ struct ShotRequest {
   std::string screen;
   bool fasterRanks = false;
   int variant = -1;
+  practice::DealMode deal = practice::DealMode::kSolvable;
   std::string out;
   std::string truth;
 };
@@ -52,38 +47,28 @@ struct ShotRequest {
 bool ParseArgs(const Args& args, ShotRequest& req, std::string& error) {
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
-    auto value = [&](std::string& into) {
-      if (i + 1 >= args.size()) {
-        error = a + " needs a value";
-        return false;
-      }
-      into = args[++i];
-      return true;
-    };
     std::string v;
     if (a == "--seed") {
-      if (!value(v)) return false;
-      if (!ParseUnsigned(v, req.seed)) {
-        error = "--seed wants a whole number from 0 to 4294967295, not '" + v + "'";
-        return false;
-      }
+      if (!TakeUnsigned(args, i, req.seed, error)) return false;
       req.haveSeed = true;
     } else if (a == "--screen") {
-      if (!value(req.screen)) return false;
+      if (!TakeValue(args, i, req.screen, error)) return false;
     } else if (a == "--faster-ranks") {
       req.fasterRanks = true;
     } else if (a == "--variant") {
-      if (!value(v)) return false;
+      if (!TakeValue(args, i, v, error)) return false;
       std::uint32_t k = 0;
       if (!ParseUnsigned(v, k) || k > 9) {
         error = "--variant wants a small whole number, not '" + v + "'";
         return false;
       }
       req.variant = static_cast<int>(k);
+    } else if (a == "--deal") {
+      if (!TakeDealMode(args, i, req.deal, error)) return false;
     } else if (a == "--out") {
-      if (!value(req.out)) return false;
+      if (!TakeValue(args, i, req.out, error)) return false;
     } else if (a == "--truth") {
-      if (!value(req.truth)) return false;
+      if (!TakeValue(args, i, req.truth, error)) return false;
     } else {
       error = "unknown argument '" + a + "'";
       return false;
@@ -149,6 +134,7 @@ int RunPracticeShot(const Args& args, std::istream&, std::ostream& out, std::ost
   practice::GameOptions options;
   options.seed = req.seed;
   options.randomEvents = false;
+  options.deal = req.deal;
   practice::BrowserWindow window(options);
   if (!ReachScreen(window.Game(), req.screen, req.variant, req.seed)) {
     err << "practice-shot: unknown screen '" << req.screen << "' (see --help)\n";

@@ -12,6 +12,7 @@
 #include "cli/cmd_recognize.h"
 #include "cli/cmd_shell.h"
 #include "cli/cmd_solve.h"
+#include "cli/cmd_strength.h"
 
 namespace qm::cli {
 
@@ -23,10 +24,11 @@ const std::vector<Command>& Commands() {
       {"solve", "solve board states given as JSON lines on standard input", RunSolve},
       {"practice-shot", "picture and truth of the practice game's window on a chosen screen",
        RunPracticeShot},
-      {"recognize", "recognise a game picture shown in a simulated browser window",
-       RunRecognize},
+      {"recognize", "recognise a game picture shown in a simulated browser window", RunRecognize},
       {"play", "the assistant plays the practice game on the simulated desktop", RunPlay},
       {"shell-shot", "paint the assistant's main window beside the practice game", RunShellShot},
+      {"strength", "play many practice games with perfect recognition and measure the solver",
+       RunStrength},
   };
   return table;
 }
