@@ -6,20 +6,25 @@
 #include <ostream>
 #include <string>
 
+#include "app/about_dlg.h"
+#include "app/templates.h"
 #include "host/assistant_desktop.h"
 #include "imaging/png_io.h"
 #include "state/settings.h"
+#include "ui/program_options.h"
 
 namespace qm::cli {
 
 namespace {
 
 constexpr const char* kUsage =
-    "usage: quillmere-cli shell-shot --state expanded|collapsed|autoplay --out FILE.png\n"
+    "usage: quillmere-cli shell-shot --state expanded|collapsed|autoplay|options|about\n"
+    "                                --out FILE.png\n"
     "                                [--seed N] [--blue-hints 0|1|2] [--dpi N] [--desktop]\n"
     "  Starts the assistant's main window on the simulated desktop beside the practice game\n"
     "  (seeded with N, default 1), lets it find and read the game, brings it to the state\n"
     "  and writes the window's picture (with --desktop: the whole screen) as a PNG.\n"
+    "  options and about open the options dialog or the About box over it and picture that.\n"
     "  --blue-hints sets the blue-frame mode (0 all moves, 1 my matches, 2 none; default 2).\n";
 
 bool ParseInt(const std::string& text, int low, int high, int& out) {
@@ -67,8 +72,9 @@ int RunShellShot(const Args& args, std::istream&, std::ostream& out, std::ostrea
       return 2;
     }
   }
-  if (state != "expanded" && state != "collapsed" && state != "autoplay") {
-    err << "shell-shot: --state must be expanded, collapsed or autoplay\n";
+  if (state != "expanded" && state != "collapsed" && state != "autoplay" && state != "options" &&
+      state != "about") {
+    err << "shell-shot: --state must be expanded, collapsed, autoplay, options or about\n";
     return 2;
   }
   if (path.empty()) {
@@ -96,10 +102,17 @@ int RunShellShot(const Args& args, std::istream&, std::ostream& out, std::ostrea
     host.UserClickControl(ui::kIdAutoPlay);
     host.PumpFor(200);
   }
+  // The options dialog and the About box are shown as their commands show them, without
+  // entering their modal loops.
+  ui::CProgramOptions programOptions(ProgramOptionsTemplate());
+  CAboutDlg about;
+  ui::Window* shown = &dialog;
+  if (state == "options" && programOptions.CreateModeless()) shown = &programOptions;
+  if (state == "about" && about.CreateModeless()) shown = &about;
   host.PumpPending();
   Bitmap picture;
   const bool captured = desktop ? host.Capture({0, 0, options.screenWidth, options.screenHeight}, picture)
-                                : host.CaptureWindow(dialog.Handle(), picture);
+                                : host.CaptureWindow(shown->Handle(), picture);
   if (!captured) {
     err << "shell-shot: the window could not be captured\n";
     return 2;
