@@ -11,6 +11,7 @@
 #include "host/assistant_desktop.h"
 #include "imaging/png_io.h"
 #include "state/settings.h"
+#include "support/bug_report_dlg.h"
 #include "ui/program_options.h"
 
 namespace qm::cli {
@@ -18,13 +19,14 @@ namespace qm::cli {
 namespace {
 
 constexpr const char* kUsage =
-    "usage: quillmere-cli shell-shot --state expanded|collapsed|autoplay|options|about\n"
-    "                                --out FILE.png\n"
+    "usage: quillmere-cli shell-shot\n"
+    "           --state expanded|collapsed|autoplay|options|about|bug-report --out FILE.png\n"
     "                                [--seed N] [--blue-hints 0|1|2] [--dpi N] [--desktop]\n"
     "  Starts the assistant's main window on the simulated desktop beside the practice game\n"
     "  (seeded with N, default 1), lets it find and read the game, brings it to the state\n"
     "  and writes the window's picture (with --desktop: the whole screen) as a PNG.\n"
-    "  options and about open the options dialog or the About box over it and picture that.\n"
+    "  options, about and bug-report open the options dialog, the About box or the bug-report\n"
+    "  window beside it and picture that.\n"
     "  --blue-hints sets the blue-frame mode (0 all moves, 1 my matches, 2 none; default 2).\n";
 
 bool ParseInt(const std::string& text, int low, int high, int& out) {
@@ -73,8 +75,9 @@ int RunShellShot(const Args& args, std::istream&, std::ostream& out, std::ostrea
     }
   }
   if (state != "expanded" && state != "collapsed" && state != "autoplay" && state != "options" &&
-      state != "about") {
-    err << "shell-shot: --state must be expanded, collapsed, autoplay, options or about\n";
+      state != "about" && state != "bug-report") {
+    err << "shell-shot: --state must be expanded, collapsed, autoplay, options, about or "
+           "bug-report\n";
     return 2;
   }
   if (path.empty()) {
@@ -102,13 +105,15 @@ int RunShellShot(const Args& args, std::istream&, std::ostream& out, std::ostrea
     host.UserClickControl(ui::kIdAutoPlay);
     host.PumpFor(200);
   }
-  // The options dialog and the About box are shown as their commands show them, without
-  // entering their modal loops.
+  // The options dialog, the About box and the bug-report window are shown as their commands
+  // show them, without entering their modal loops.
   ui::CProgramOptions programOptions(ProgramOptionsTemplate());
   CAboutDlg about;
+  support::CBugReportDlg bugReport(support::GatherCircumstances("shell-shot", kNoWindow));
   ui::Window* shown = &dialog;
   if (state == "options" && programOptions.CreateModeless()) shown = &programOptions;
   if (state == "about" && about.CreateModeless()) shown = &about;
+  if (state == "bug-report" && bugReport.CreateModeless()) shown = &bugReport;
   host.PumpPending();
   Bitmap picture;
   const bool captured = desktop ? host.Capture({0, 0, options.screenWidth, options.screenHeight}, picture)
