@@ -6,13 +6,8 @@
 #include <ostream>
 #include <string>
 
-#include "app/about_dlg.h"
-#include "app/templates.h"
-#include "host/assistant_desktop.h"
+#include "host/shell_shot.h"
 #include "imaging/png_io.h"
-#include "state/settings.h"
-#include "support/bug_report_dlg.h"
-#include "ui/program_options.h"
 
 namespace qm::cli {
 
@@ -21,7 +16,7 @@ namespace {
 constexpr const char* kUsage =
     "usage: quillmere-cli shell-shot\n"
     "           --state expanded|collapsed|autoplay|options|about|bug-report --out FILE.png\n"
-    "                                [--seed N] [--blue-hints 0|1|2] [--dpi N] [--desktop]\n"
+    "           [--seed N] [--blue-hints 0|1|2] [--dpi N] [--desktop]\n"
     "  Starts the assistant's main window on the simulated desktop beside the practice game\n"
     "  (seeded with N, default 1), lets it find and read the game, brings it to the state\n"
     "  and writes the window's picture (with --desktop: the whole screen) as a PNG.\n"
@@ -74,8 +69,8 @@ int RunShellShot(const Args& args, std::istream&, std::ostream& out, std::ostrea
       return 2;
     }
   }
-  if (state != "expanded" && state != "collapsed" && state != "autoplay" && state != "options" &&
-      state != "about" && state != "bug-report") {
+  ShellState shellState = ShellState::kExpanded;
+  if (!ParseShellState(state, shellState)) {
     err << "shell-shot: --state must be expanded, collapsed, autoplay, options, about or "
            "bug-report\n";
     return 2;
@@ -92,33 +87,9 @@ int RunShellShot(const Args& args, std::istream&, std::ostream& out, std::ostrea
     err << "shell-shot: the fonts for the window framework are missing (fonts-liberation)\n";
     return 2;
   }
-  practice::GameOptions game;
-  game.seed = static_cast<std::uint32_t>(seed);
-  host.AddPracticeGame(game);
-  CTrelwickDlg& dialog = host.StartAssistant();
-  blueHintMode = blueHints;
-  // A few monitor ticks: the game is found, located, read and its best move framed.
-  host.PumpFor(1600);
-  if (state == "collapsed") {
-    host.UserClickControl(ui::kIdCollapse);
-  } else if (state == "autoplay") {
-    host.UserClickControl(ui::kIdAutoPlay);
-    host.PumpFor(200);
-  }
-  // The options dialog, the About box and the bug-report window are shown as their commands
-  // show them, without entering their modal loops.
-  ui::CProgramOptions programOptions(ProgramOptionsTemplate());
-  CAboutDlg about;
-  support::CBugReportDlg bugReport(support::GatherCircumstances("shell-shot", kNoWindow));
-  ui::Window* shown = &dialog;
-  if (state == "options" && programOptions.CreateModeless()) shown = &programOptions;
-  if (state == "about" && about.CreateModeless()) shown = &about;
-  if (state == "bug-report" && bugReport.CreateModeless()) shown = &bugReport;
-  host.PumpPending();
   Bitmap picture;
-  const bool captured = desktop ? host.Capture({0, 0, options.screenWidth, options.screenHeight}, picture)
-                                : host.CaptureWindow(shown->Handle(), picture);
-  if (!captured) {
+  if (!PaintShellState(host, shellState, static_cast<std::uint32_t>(seed), blueHints, desktop,
+                       picture)) {
     err << "shell-shot: the window could not be captured\n";
     return 2;
   }

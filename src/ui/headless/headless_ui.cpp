@@ -180,8 +180,11 @@ void HeadlessUi::PumpFor(std::uint32_t milliseconds) {
 
 bool HeadlessUi::LoadCursorFromFile(const std::string& path, int id, int& cursor) {
   // The help viewer's hand is the only cursor read from a program file.
+  // Program paths are written the Windows way; the simulated desktop keeps its files here.
+  std::string local = path;
+  std::replace(local.begin(), local.end(), '\\', '/');
   std::error_code error;
-  if (id != kHandCursorResource || !std::filesystem::is_regular_file(path, error)) return false;
+  if (id != kHandCursorResource || !std::filesystem::is_regular_file(local, error)) return false;
   cursor = kCursorHand;
   return true;
 }
