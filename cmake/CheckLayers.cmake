@@ -1,6 +1,6 @@
 # Fails when a module under src/ includes a module that is not below it in the layer order,
 # so every include points down. Run as: cmake -DSRC_DIR=<src> -P CheckLayers.cmake
-set(layers base platform imaging state solver desktop recognition settings ui app)
+set(layers base platform imaging state solver desktop recognition settings ui support app)
 # The practice game is a leaf on the side: it draws with the imaging layer and nothing else.
 set(practice_may_use base platform imaging practice)
 

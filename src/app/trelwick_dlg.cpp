@@ -16,6 +16,7 @@
 #include "state/app.h"
 #include "state/settings.h"
 #include "ui/backend.h"
+#include "ui/program_options.h"
 
 namespace qm {
 
@@ -25,6 +26,8 @@ void ResetControlLoopMemory() { controlLoopMemory = ControlLoopMemory{}; }
 namespace {
 constexpr int kSkinBitmap = 156;
 constexpr int kAppIcon = 128;
+constexpr int kPlayIcon = 133;
+constexpr int kBrowseIcon = 134;
 constexpr int kCursorNudge = 25;
 constexpr float kHoldDistance = 15.0f;
 constexpr std::uint32_t kHoldTime = 3000;
@@ -78,6 +81,8 @@ CTrelwickDlg::~CTrelwickDlg() {
 bool CTrelwickDlg::OnInitDialog() {
   ui::CSkinDialog::OnInitDialog();
   SubclassDlgItem(ui::kIdBoardDisplay, display);
+  ui::optionsBrowseIcon = ui::LoadResourceIcon(kBrowseIcon, 16);
+  ui::optionsPlayIcon = ui::LoadResourceIcon(kPlayIcon, 16);
   emptyBoardTemplate.assign(kBoardStateLength, kEmptyCell);
   SeedRandom(CalendarSeconds());
   LoadSettings();
@@ -96,6 +101,9 @@ bool CTrelwickDlg::OnInitDialog() {
   SetStatusText(kGamesPane, "Games: 0", true);
   SetStatusText(kWinsPane, "Wins: 0", true);
   mainWindowHandle = Handle();
+  notifyIconRecord = ui::NotifyIconData{Handle(), kTrayIconId,
+                                        ui::kNifMessage | ui::kNifIcon | ui::kNifTip, kWmTrayIcon,
+                                        kTrayIconResource, kTrayTip};
   showHintButton.MoveWindow(16, 237, 104, 32, true);
   playHintButton.MoveWindow(16, 271, 104, 32, true);
   autoPlayButton.MoveWindow(120, 237, 104, 32, true);
@@ -132,23 +140,26 @@ bool CTrelwickDlg::OnCommand(int id, int code) {
     case ui::kIdShowHint: OnShowHint(); return true;
     case ui::kIdPlayHint: OnPlayHint(); return true;
     case ui::kIdCollapse: OnCollapse(); return true;
-    default: return ui::CSkinDialog::OnCommand(id, code);
+    default: return OnMenuCommand(id) || ui::CSkinDialog::OnCommand(id, code);
   }
 }
 
-void CTrelwickDlg::OnClose() { ui::CSkinDialog::OnClose(); }
+void CTrelwickDlg::OnClose() {
+  // Removing an icon that was never added is harmless.
+  ui::ShellNotifyIcon(ui::kNimDelete, notifyIconRecord);
+  ui::CSkinDialog::OnClose();
+}
 
 void CTrelwickDlg::OnSysCommand(std::uint32_t command) {
-  if (command == ui::kScMinimize) {
-    if (minimizeToTray) SetTimer(kTimerTray, kTrayDelay);
-    ShowWindow(kSwMinimize);
-    return;
-  }
-  if (command == ui::kScRestore) ShowWindow(kSwRestore);
-  if (command == ui::kScClose) OnClose();
+  if (command == ui::kScMinimize && minimizeToTray) SetTimer(kTimerTray, kTrayDelay);
+  ui::CSkinDialog::OnSysCommand(command);
 }
 
-bool CTrelwickDlg::OnMessage(const Message& message) { return false; }
+bool CTrelwickDlg::OnMessage(const Message& message) {
+  if (message.message != kWmTrayIcon) return false;
+  OnTrayIcon(message.wParam, message.lParam);
+  return true;
+}
 
 void CTrelwickDlg::OnTimer(std::uintptr_t id) {
   switch (id) {
@@ -171,6 +182,7 @@ void CTrelwickDlg::OnTimer(std::uintptr_t id) {
     case kTimerTray:
       KillTimer(kTimerTray);
       ShowWindow(kSwHide);
+      ui::ShellNotifyIcon(ui::kNimAdd, notifyIconRecord);
       break;
     default: break;
   }

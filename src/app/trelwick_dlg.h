@@ -7,6 +7,7 @@
 
 #include "desktop/game_screen.h"
 #include "solver/engine.h"
+#include "ui/shell.h"
 #include "ui/skin_dialog.h"
 #include "ui/velko_display.h"
 
@@ -45,6 +46,18 @@ constexpr int kGamesPane = 2;
 constexpr int kScorePane = 3;
 constexpr int kWinsPane = 4;
 
+// The notification-area icon: its id, callback message (WM_USER + 25), icon and tip.
+constexpr std::uint32_t kTrayIconId = 1;
+constexpr std::uint32_t kWmTrayIcon = kWmUser + 25;
+constexpr int kTrayIconResource = 128;
+constexpr const char* kTrayTip = "Kestrin Velko";
+// What the bug-report command tells the support library it was asked from.
+constexpr const char* kBugReportContext = "hlpmenu";
+
+// The notification-area record, filled once by the main dialog's initialisation; the icon is
+// added from it when the window hides into the notification area.
+extern ui::NotifyIconData notifyIconRecord;
+
 // Period of timer 106 for a play time (0 to 5); 0 when the value selects no limit.
 std::uint32_t PlayTimeLimitPeriod(int playTime);
 // "%H:%M:%S" of a span of days, the hour counted modulo 24.
@@ -67,6 +80,16 @@ class CTrelwickDlg : public ui::CSkinDialog {
   void StartPlayTimeLimit();
   // Counts an end of game and a win from the state just recognised.
   void UpdateStatistics(const BoardState& board);
+
+  // The commands of the menus 129 and 137; false for any other command.
+  bool OnMenuCommand(int id);
+  void OnProgramOptions();
+  void OnBugReport();
+  void OnAbout();
+  // Restore from the notification area: the window comes back and the icon goes.
+  void OnRestore();
+  // A mouse event over the notification-area icon (message kWmTrayIcon).
+  void OnTrayIcon(std::uintptr_t iconId, std::intptr_t event);
 
   Engine engine;
   GameScreen screen;

@@ -1,13 +1,16 @@
 // What the window framework needs from the window system beyond the platform interface:
 // native windows with their frames, paint requests, mouse capture, cursors, the active
-// window, the screen's density, waiting for messages, and the shell's services (sounds,
-// pages, cursor files). Backends: headless/ (on the simulated desktop) and win32/.
+// window, the screen's density, waiting for messages, popup menus, and the shell's services
+// (sounds, pages, cursor files, the notification area, the open-file dialog, the documents
+// folder). Backends: headless/ (on the simulated desktop) and win32/.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
 #include "platform/platform.h"
+#include "ui/menu.h"
+#include "ui/shell.h"
 #include "ui/window.h"
 
 namespace qm::ui {
@@ -47,6 +50,19 @@ class UiBackend {
   virtual bool LoadCursorFromFile(const std::string& path, int id, int& cursor) = 0;
   // Plays a wave file without waiting; false when it cannot be played.
   virtual bool PlayWaveFile(const std::string& path) = 0;
+
+  // Shows the popup at the screen point for owner until the user closes it (kTpm* flags);
+  // returns the command chosen, 0 when none was.
+  virtual int TrackPopupMenu(const MenuPopupTemplate& popup, std::uint32_t flags, int x, int y,
+                             WindowId owner) = 0;
+  // The notification-area icon (see ui/shell.h).
+  virtual bool ShellNotifyIcon(std::uint32_t operation, const NotifyIconData& data) = 0;
+  // Opens a file or a web address with the program registered for it.
+  virtual bool ShellExecute(const std::string& verb, const std::string& file, int show) = 0;
+  // The open-file dialog: true with the chosen path when the user confirmed.
+  virtual bool GetOpenFileName(const OpenFileRequest& request, std::string& path) = 0;
+  // The user's documents folder; empty when there is none.
+  virtual std::string DocumentsDirectory() = 0;
 };
 
 // The backend the framework uses; must be set before any window is created. The caller

@@ -1,27 +1,59 @@
-// Push button and static behaviour and their plain looks.
+// Button, check box, radio button, group box and static behaviour and their plain looks.
 #include "ui/controls.h"
+
+#include <cmath>
+#include <utility>
+
+#include "ui/classic_look.h"
 
 namespace qm::ui {
 
 namespace {
-constexpr COLORREF kFace = 0x00F0F0F0;
-constexpr COLORREF kShadow = 0x00A0A0A0;
-constexpr COLORREF kDarkShadow = 0x00696969;
-constexpr COLORREF kGrayText = 0x006D6D6D;
+
+constexpr int kCheckSize = 13;  // the check box's square
+constexpr int kRadioSize = 12;  // the radio button's circle
+constexpr int kBoxTextGap = 4;  // between the square or circle and the caption
+
+// The classic tick, seven by seven pixels, drawn inside the check box's square.
+constexpr const char* kTick[] = {"......#", ".....##", "#...###", "##.###.", "#####..",
+                                 ".###...", "..#...."};
+
+// The caption beside a check box or radio button, vertically centred.
+void DrawBoxCaption(Dc& dc, const Window& window, int left) {
+  const WinRect client = window.GetClientRect();
+  dc.SelectFont(window.GetFont());
+  dc.SetBkMode(BkMode::kTransparent);
+  dc.SetTextColor(window.IsWindowEnabled() ? kBlack : kGrayTextColour);
+  dc.DrawText(window.GetWindowText(), {left, client.top, client.right, client.bottom},
+              kDtLeft | kDtVCenter | kDtSingleLine);
+}
+
+// A disabled button's icon: its shape in a light gray, as the window system greys it out.
+void DrawGrayedIcon(Dc& dc, int x, int y, const Icon& icon) {
+  for (int row = 0; row < icon.image.Height(); ++row) {
+    for (int column = 0; column < icon.image.Width(); ++column) {
+      if (icon.image.GetPixel(column, row) == kWhite) continue;
+      dc.FillSolidRect({x + column, y + row, x + column + 1, y + row + 1}, kShadowColour);
+    }
+  }
+}
+
 }  // namespace
 
 void DrawPlainButton(Dc& dc, const WinRect& rect, const std::string& text, bool pressed,
                      bool disabled) {
-  dc.FillSolidRect(rect, kFace);
-  dc.FrameRect(rect, kDarkShadow);
+  dc.FillSolidRect(rect, kFaceColour);
+  dc.FrameRect(rect, kDarkShadowColour);
   if (pressed) {
-    dc.FrameRect({rect.left + 1, rect.top + 1, rect.right - 1, rect.bottom - 1}, kShadow);
+    dc.FrameRect({rect.left + 1, rect.top + 1, rect.right - 1, rect.bottom - 1}, kShadowColour);
   } else {
-    dc.FillSolidRect({rect.left + 1, rect.bottom - 2, rect.right - 1, rect.bottom - 1}, kShadow);
-    dc.FillSolidRect({rect.right - 2, rect.top + 1, rect.right - 1, rect.bottom - 1}, kShadow);
+    dc.FillSolidRect({rect.left + 1, rect.bottom - 2, rect.right - 1, rect.bottom - 1},
+                     kShadowColour);
+    dc.FillSolidRect({rect.right - 2, rect.top + 1, rect.right - 1, rect.bottom - 1},
+                     kShadowColour);
   }
   dc.SetBkMode(BkMode::kTransparent);
-  dc.SetTextColor(disabled ? kGrayText : kBlack);
+  dc.SetTextColor(disabled ? kGrayTextColour : kBlack);
   const int shift = pressed ? 1 : 0;
   dc.DrawText(text, {rect.left + shift, rect.top + shift, rect.right + shift, rect.bottom + shift},
               kDtCenter | kDtVCenter | kDtSingleLine);
@@ -32,13 +64,32 @@ void Button::SetOwnerDraw(bool ownerDraw) {
   Invalidate(true);
 }
 
+void Button::SetIcon(Icon icon) {
+  icon_ = std::move(icon);
+  Invalidate(true);
+}
+
 void Button::OnPaint(Dc& dc) {
   if (ownerDraw_) {
     DrawItem(dc, DrawItemState{pressed_, !IsWindowEnabled(), GetFocus() == this});
     return;
   }
-  dc.SelectFont(FontSpec{});
-  DrawPlainButton(dc, GetClientRect(), GetWindowText(), pressed_, !IsWindowEnabled());
+  dc.SelectFont(GetFont());
+  const WinRect client = GetClientRect();
+  const bool showsIcon = (Params().style & kBsIcon) != 0 || !icon_.Empty();
+  DrawPlainButton(dc, client, showsIcon ? std::string() : GetWindowText(), pressed_,
+                  !IsWindowEnabled());
+  if ((Params().style & kBsTypeMask) == kBsDefPushButton) dc.FrameRect(client, kBlack);
+  if (!icon_.Empty()) {
+    const int shift = pressed_ ? 1 : 0;
+    const int x = (client.Width() - icon_.image.Width()) / 2 + shift;
+    const int y = (client.Height() - icon_.image.Height()) / 2 + shift;
+    if (IsWindowEnabled()) {
+      dc.DrawIcon(x, y, icon_);
+    } else {
+      DrawGrayedIcon(dc, x, y, icon_);
+    }
+  }
 }
 
 void Button::OnLButtonDown(std::uint32_t flags, WinPoint point) {
@@ -67,12 +118,17 @@ void Button::OnLButtonUp(std::uint32_t flags, WinPoint point) {
   pressed_ = false;
   Invalidate(true);
   if (GetCapture() == this) ReleaseCapture();
-  if (click && Parent() != nullptr && IsWindowEnabled()) {
-    Parent()->SendMessage(kWmCommand,
-                          static_cast<std::uintptr_t>(ControlId() & 0xFFFF) |
-                              (static_cast<std::uintptr_t>(kBnClicked) << 16),
-                          static_cast<std::intptr_t>(Handle()));
-  }
+  if (click && IsWindowEnabled()) OnClicked();
+}
+
+void Button::OnClicked() { NotifyParent(kBnClicked); }
+
+void Button::NotifyParent(int code) {
+  if (Parent() == nullptr) return;
+  Parent()->SendMessage(kWmCommand,
+                        static_cast<std::uintptr_t>(ControlId() & 0xFFFF) |
+                            (static_cast<std::uintptr_t>(code & 0xFFFF) << 16),
+                        static_cast<std::intptr_t>(Handle()));
 }
 
 void Button::OnCaptureChanged(Window* gaining) {
@@ -87,12 +143,115 @@ void Button::OnCaptureChanged(Window* gaining) {
 
 void Button::OnKillFocus(Window* gaining) {}
 
-void Static::OnPaint(Dc& dc) {
+void CheckBox::SetCheck(bool checked) {
+  if (checked_ == checked) return;
+  checked_ = checked;
+  Invalidate(true);
+}
+
+void CheckBox::OnClicked() {
+  SetCheck(!checked_);
+  Button::OnClicked();
+}
+
+void CheckBox::OnKeyDown(int vk) {
+  if (vk == kVkSpace && IsWindowEnabled()) OnClicked();
+}
+
+void CheckBox::OnPaint(Dc& dc) {
+  const WinRect client = GetClientRect();
+  const int top = (client.Height() - kCheckSize) / 2;
+  const WinRect box{0, top, kCheckSize, top + kCheckSize};
+  const bool enabled = IsWindowEnabled();
+  dc.FillSolidRect(box, enabled && !IsPressed() ? kWindowColour : kFaceColour);
+  DrawSunkenEdge(dc, box);
+  if (GetCheck()) {
+    const COLORREF tick = enabled ? kBlack : kGrayTextColour;
+    for (int row = 0; row < 7; ++row) {
+      for (int column = 0; column < 7; ++column) {
+        if (kTick[row][column] != '#') continue;
+        dc.FillSolidRect({3 + column, top + 3 + row, 4 + column, top + 4 + row}, tick);
+      }
+    }
+  }
+  DrawBoxCaption(dc, *this, kCheckSize + kBoxTextGap);
+}
+
+void RadioButton::OnClicked() {
+  // The group: the radio buttons next to this one in the parent's child order.
+  if (Parent() != nullptr) {
+    const std::vector<Window*>& siblings = Parent()->Children();
+    std::size_t at = 0;
+    while (at < siblings.size() && siblings[at] != this) ++at;
+    std::size_t first = at;
+    while (first > 0 && dynamic_cast<RadioButton*>(siblings[first - 1]) != nullptr) --first;
+    for (std::size_t i = first; i < siblings.size(); ++i) {
+      auto* radio = dynamic_cast<RadioButton*>(siblings[i]);
+      if (radio == nullptr) break;
+      if (radio != this) radio->SetCheck(false);
+    }
+  }
+  SetCheck(true);
+  NotifyParent(kBnClicked);
+}
+
+void RadioButton::OnPaint(Dc& dc) {
+  const WinRect client = GetClientRect();
+  const int top = (client.Height() - kRadioSize) / 2;
+  const bool enabled = IsWindowEnabled();
+  const double centre = (kRadioSize - 1) / 2.0;
+  for (int y = 0; y < kRadioSize; ++y) {
+    for (int x = 0; x < kRadioSize; ++x) {
+      const double d = std::hypot(x - centre, y - centre);
+      if (d > centre + 0.5) continue;
+      const bool upperLeft = x + y < kRadioSize - 1;
+      COLORREF colour = enabled && !IsPressed() ? kWindowColour : kFaceColour;
+      if (d > centre - 0.5) {
+        colour = upperLeft ? kShadowColour : kLightColour;
+      } else if (d > centre - 1.5) {
+        colour = upperLeft ? kDarkShadowColour : kFaceColour;
+      } else if (GetCheck() && d < 2.0) {
+        colour = enabled ? kBlack : kGrayTextColour;
+      }
+      dc.FillSolidRect({x, top + y, x + 1, top + y + 1}, colour);
+    }
+  }
+  DrawBoxCaption(dc, *this, kRadioSize + kBoxTextGap);
+}
+
+void GroupBox::OnPaint(Dc& dc) {
+  const WinRect client = GetClientRect();
+  dc.SelectFont(GetFont());
+  const Size caption = dc.TextExtent(GetWindowText());
+  const int line = caption.height / 2;
+  DrawEtchedFrame(dc, {client.left, client.top + line, client.right, client.bottom});
   if (GetWindowText().empty()) return;
-  dc.SelectFont(FontSpec{});
+  // The caption interrupts the top edge.
+  const WinRect text{8, 0, 8 + caption.width + 4, caption.height};
+  dc.FillSolidRect(text, kFaceColour);
   dc.SetBkMode(BkMode::kTransparent);
-  dc.SetTextColor(IsWindowEnabled() ? kBlack : kGrayText);
-  dc.DrawText(GetWindowText(), GetClientRect(), kDtLeft | kDtTop);
+  dc.SetTextColor(IsWindowEnabled() ? kBlack : kGrayTextColour);
+  dc.DrawText(GetWindowText(), {text.left + 2, text.top, text.right, text.bottom},
+              kDtLeft | kDtTop | kDtSingleLine);
+}
+
+void Static::SetIcon(Icon icon) {
+  icon_ = std::move(icon);
+  Invalidate(true);
+}
+
+void Static::OnPaint(Dc& dc) {
+  if (!icon_.Empty()) {
+    dc.DrawIcon(0, 0, icon_);
+    return;
+  }
+  if (GetWindowText().empty()) return;
+  dc.SelectFont(GetFont());
+  dc.SetBkMode(BkMode::kTransparent);
+  dc.SetTextColor(IsWindowEnabled() ? kBlack : kGrayTextColour);
+  const bool centred = (Params().style & kSsTypeMask) == kSsCenter;
+  dc.DrawText(GetWindowText(), GetClientRect(),
+              (centred ? kDtCenter : kDtLeft) | kDtTop | kDtWordBreak);
 }
 
 }  // namespace qm::ui

@@ -1,4 +1,5 @@
-// The framework's ordinary controls: the push button (plain or owner-drawn) and the static.
+// The framework's ordinary controls: the push button (plain, default, with an icon or
+// owner-drawn), the check box, the radio button, the group box and the static (text or icon).
 #pragma once
 
 #include <string>
@@ -22,9 +23,15 @@ class Button : public Window {
   void SetOwnerDraw(bool ownerDraw);
   bool IsOwnerDraw() const { return ownerDraw_; }
   bool IsPressed() const { return pressed_; }
+  // The icon shown on the face in place of the caption (kBsIcon); an empty icon shows none.
+  void SetIcon(Icon icon);
+  const Icon& GetIcon() const { return icon_; }
 
  protected:
   virtual void DrawItem(Dc& dc, const DrawItemState& state) {}
+  // A completed click: the default tells the parent.
+  virtual void OnClicked();
+  void NotifyParent(int code);
   void OnPaint(Dc& dc) override;
   void OnLButtonDown(std::uint32_t flags, WinPoint point) override;
   void OnLButtonUp(std::uint32_t flags, WinPoint point) override;
@@ -36,12 +43,50 @@ class Button : public Window {
   bool ownerDraw_ = false;
   bool tracking_ = false;  // the primary button went down on this button
   bool pressed_ = false;   // drawn pushed in
+  Icon icon_;
 };
 
-// A static text (or, with no text, an empty panel).
-class Static : public Window {
+// A check box that ticks and unticks itself on every click before telling its parent.
+class CheckBox : public Button {
+ public:
+  void SetCheck(bool checked);
+  bool GetCheck() const { return checked_; }
+
+ protected:
+  void OnClicked() override;
+  void OnPaint(Dc& dc) override;
+  void OnKeyDown(int vk) override;
+
+ private:
+  bool checked_ = false;
+};
+
+// A radio button that, clicked, ticks itself and unticks the radio buttons of its group: the
+// unbroken run of radio buttons around it among its parent's children.
+class RadioButton : public CheckBox {
+ protected:
+  void OnClicked() override;
+  void OnPaint(Dc& dc) override;
+};
+
+// A frame with a caption along its top edge; it takes no input.
+class GroupBox : public Window {
  protected:
   void OnPaint(Dc& dc) override;
+};
+
+// A static text (left or centred, wrapped at words), an icon (kSsIcon), or, with neither, an
+// empty panel.
+class Static : public Window {
+ public:
+  void SetIcon(Icon icon);
+  const Icon& GetIcon() const { return icon_; }
+
+ protected:
+  void OnPaint(Dc& dc) override;
+
+ private:
+  Icon icon_;
 };
 
 // The framework's plain look for a button face with a caption.

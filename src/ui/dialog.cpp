@@ -2,8 +2,13 @@
 #include "ui/dialog.h"
 
 #include <cstdlib>
+#include <utility>
 
+#include "ui/application.h"
 #include "ui/backend.h"
+#include "ui/combo_box.h"
+#include "ui/edit.h"
+#include "ui/track_bar.h"
 
 namespace qm::ui {
 
@@ -23,7 +28,8 @@ const char* ClassOf(ControlKind kind) {
     case ControlKind::kCheckBox:
     case ControlKind::kRadioButton:
     case ControlKind::kGroupBox: return "Button";
-    case ControlKind::kStatic: return "Static";
+    case ControlKind::kStatic:
+    case ControlKind::kIcon: return "Static";
     case ControlKind::kEdit: return "Edit";
     case ControlKind::kComboBox: return "ComboBox";
     case ControlKind::kTrackBar: return "msctls_trackbar32";
@@ -31,12 +37,33 @@ const char* ClassOf(ControlKind kind) {
   return "Static";
 }
 
+// The style a control of that kind has in the window system, with the template's additions.
+std::uint32_t StyleOf(const ControlTemplate& control) {
+  switch (control.kind) {
+    case ControlKind::kPushButton: return kBsPushButton | control.style;
+    case ControlKind::kDefPushButton: return kBsDefPushButton | control.style;
+    case ControlKind::kCheckBox: return kBsAutoCheckBox | control.style;
+    case ControlKind::kRadioButton: return kBsAutoRadioButton | control.style;
+    case ControlKind::kGroupBox: return kBsGroupBox | control.style;
+    case ControlKind::kIcon: return kSsIcon | control.style;
+    case ControlKind::kEdit: return kEsAutoHScroll | control.style;
+    case ControlKind::kComboBox: return kCbsDropDownList | control.style;
+    case ControlKind::kTrackBar: return kTbsAutoTicks | control.style;
+    case ControlKind::kStatic: return control.style;
+  }
+  return control.style;
+}
+
+FontSpec FontFor(const std::string& face, int pointSize) {
+  return FontSpec{face, -MulDiv(pointSize, 96, 72)};
+}
+
 }  // namespace
 
 DialogUnits DialogUnitsFor(const std::string& face, int pointSize) {
   TextRenderer* renderer = CurrentTextRenderer();
   if (renderer == nullptr) return {};
-  const TextMetrics metrics = renderer->Metrics(FontSpec{face, -MulDiv(pointSize, 96, 72)});
+  const TextMetrics metrics = renderer->Metrics(FontFor(face, pointSize));
   return {metrics.aveCharWidth, metrics.height};
 }
 
@@ -45,10 +72,20 @@ int DialogYToPixels(int y, const DialogUnits& units) { return MulDiv(y, units.ba
 
 Dialog::~Dialog() { DestroyWindow(); }
 
+FontSpec Dialog::DialogFont() const { return FontFor(template_.fontFace, template_.fontPoint); }
+
 std::unique_ptr<Window> Dialog::MakeControl(const ControlTemplate& control) {
-  if (control.kind == ControlKind::kStatic) return std::make_unique<Static>();
-  if (control.kind == ControlKind::kPushButton || control.kind == ControlKind::kDefPushButton) {
-    return std::make_unique<Button>();
+  switch (control.kind) {
+    case ControlKind::kPushButton:
+    case ControlKind::kDefPushButton: return std::make_unique<Button>();
+    case ControlKind::kCheckBox: return std::make_unique<CheckBox>();
+    case ControlKind::kRadioButton: return std::make_unique<RadioButton>();
+    case ControlKind::kGroupBox: return std::make_unique<GroupBox>();
+    case ControlKind::kEdit: return std::make_unique<Edit>();
+    case ControlKind::kComboBox: return std::make_unique<ComboBox>();
+    case ControlKind::kTrackBar: return std::make_unique<TrackBar>();
+    case ControlKind::kStatic:
+    case ControlKind::kIcon: return std::make_unique<Static>();
   }
   return std::make_unique<Static>();
 }
@@ -59,13 +96,13 @@ bool Dialog::CreateModeless() {
   result_ = 0;
   units_ = DialogUnitsFor(template_.fontFace, template_.fontPoint);
   CreateParams params;
-  params.className = "#32770";
+  params.className = template_.className;
   params.text = template_.caption;
   params.caption = template_.caption_;
   params.sysMenu = template_.sysMenu;
   params.minimizeBox = template_.minimizeBox;
   params.modalFrame = template_.modalFrame;
-  params.menuBar = template_.menuBar;
+  params.menu = template_.menu;
   params.visible = true;
   const Insets insets = CurrentUiBackend().FrameInsets(params);
   const int width = DialogXToPixels(template_.cx, units_) + insets.left + insets.right;
@@ -75,6 +112,7 @@ bool Dialog::CreateModeless() {
   const int y = (platform.GetSystemMetrics(kSmCyScreen) - height) / 2;
   params.rect = {x, y, x + width, y + height};
   if (!Create(params)) return false;
+  SetFont(DialogFont(), false);
   for (const ControlTemplate& control : template_.controls) {
     std::unique_ptr<Window> window = MakeControl(control);
     CreateParams child;
@@ -82,13 +120,34 @@ bool Dialog::CreateModeless() {
     child.text = control.text;
     child.parent = this;
     child.controlId = control.id;
+    child.style = StyleOf(control);
     child.visible = control.visible;
     child.disabled = control.disabled;
     const int left = DialogXToPixels(control.x, units_);
     const int top = DialogYToPixels(control.y, units_);
     child.rect = {left, top, left + DialogXToPixels(control.cx, units_),
                   top + DialogYToPixels(control.cy, units_)};
-    if (window->Create(child)) ownedControls_.push_back(std::move(window));
+    Icon icon;
+    if (control.kind == ControlKind::kIcon) {
+      // An icon static takes the icon's size, as the window system's does.
+      icon = LoadResourceIcon(control.iconId, 32);
+      child.rect.right = left + icon.image.Width();
+      child.rect.bottom = top + icon.image.Height();
+    }
+    if (control.kind == ControlKind::kComboBox) {
+      // The template's height is the dropped-down list's; the closed box is one line high.
+      child.rect.bottom = top + ComboBox::ClosedHeight(DialogFont());
+    }
+    if (!window->Create(child)) continue;
+    window->SetFont(DialogFont(), false);
+    if (auto* iconStatic = dynamic_cast<Static*>(window.get()); iconStatic && !icon.Empty()) {
+      iconStatic->SetIcon(std::move(icon));
+    }
+    if (auto* list = dynamic_cast<ComboBox*>(window.get())) {
+      list->SetDroppedHeight(DialogYToPixels(control.cy, units_));
+      for (const std::string& item : control.items) list->AddString(item);
+    }
+    ownedControls_.push_back(std::move(window));
   }
   OnInitDialog();
   return true;
@@ -140,12 +199,57 @@ bool Dialog::OnCommand(int id, int code) {
     OnCancel();
     return true;
   }
+  if (id == kIdAppExit) {
+    // As the application object's exit does: the main window is asked to close. A dialog
+    // shown without an application object stands for the main window itself.
+    Application* application = Application::Current();
+    Window* main = application != nullptr && application->mainWindow != nullptr
+                       ? application->mainWindow
+                       : this;
+    main->SendMessage(kWmClose);
+    return true;
+  }
   return false;
 }
 
 void Dialog::OnKeyDown(int vk) {
-  if (vk == kVkEscape) OnCommand(kIdCancel, 0);
-  if (vk == kVkReturn) OnCommand(kIdOk, 0);
+  if (vk == kVkEscape) {
+    OnCommand(kIdCancel, 0);
+    return;
+  }
+  if (vk == kVkReturn) {
+    OnCommand(kIdOk, 0);
+    return;
+  }
+  Window* focus = GetFocus();
+  if (focus != nullptr && focus->Parent() == this) {
+    focus->SendMessage(kWmKeyDown, static_cast<std::uintptr_t>(vk));
+  }
+}
+
+void Dialog::OnChar(char c) {
+  Window* focus = GetFocus();
+  if (focus != nullptr && focus->Parent() == this) {
+    focus->SendMessage(kWmChar, static_cast<unsigned char>(c));
+  }
+}
+
+void Dialog::CheckDlgButton(int id, bool checked) {
+  if (auto* box = Item<CheckBox>(id)) box->SetCheck(checked);
+}
+
+bool Dialog::IsDlgButtonChecked(int id) const {
+  const auto* box = Item<CheckBox>(id);
+  return box != nullptr && box->GetCheck();
+}
+
+void Dialog::SetDlgItemText(int id, const std::string& text) {
+  if (Window* item = GetDlgItem(id)) item->SetWindowText(text);
+}
+
+std::string Dialog::GetDlgItemText(int id) const {
+  const Window* item = GetDlgItem(id);
+  return item != nullptr ? item->GetWindowText() : std::string();
 }
 
 }  // namespace qm::ui

@@ -3,17 +3,21 @@
 // objects, and modal and modeless life.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "ui/controls.h"
+#include "ui/menu.h"
 #include "ui/window.h"
 
 namespace qm::ui {
 
+// kIcon is a static that shows an icon resource; kComboBox is a drop-down list whose cy is
+// the height with the list dropped down, as in the window system's templates.
 enum class ControlKind { kPushButton, kDefPushButton, kStatic, kEdit, kCheckBox, kRadioButton,
-                         kComboBox, kTrackBar, kGroupBox };
+                         kComboBox, kTrackBar, kGroupBox, kIcon };
 
 // One control of a template; position and size in dialog units.
 struct ControlTemplate {
@@ -26,10 +30,14 @@ struct ControlTemplate {
   int cy = 0;
   bool visible = true;
   bool disabled = false;
+  std::uint32_t style = 0;          // added to the kind's own style (kSsCenter, kBsIcon, ...)
+  int iconId = 0;                   // kIcon: the icon resource
+  std::vector<std::string> items = {};  // kComboBox: the list's entries (the template's init data)
 };
 
 struct DialogTemplate {
   int id = 0;
+  std::string className = "#32770";  // the dialog's window class
   std::string caption;
   std::string fontFace = "MS Sans Serif";
   int fontPoint = 8;
@@ -39,7 +47,7 @@ struct DialogTemplate {
   bool sysMenu = true;
   bool minimizeBox = false;
   bool modalFrame = true;
-  std::vector<std::string> menuBar;  // the items of its menu bar; none: no menu
+  MenuTemplate menu;  // its menu bar; empty: none
   std::vector<ControlTemplate> controls;
 };
 
@@ -75,15 +83,32 @@ class Dialog : public Window {
   bool SubclassDlgItem(int id, Window& window);
   const DialogTemplate& Template() const { return template_; }
   const DialogUnits& Units() const { return units_; }
+  // The font of the template, which every control starts with.
+  FontSpec DialogFont() const;
+
+  // The control with that id as a framework class; nullptr when there is none or it is of
+  // another class.
+  template <class Control>
+  Control* Item(int id) const {
+    return dynamic_cast<Control*>(GetDlgItem(id));
+  }
+  // Check boxes and radio buttons by id; nothing happens for another kind of control.
+  void CheckDlgButton(int id, bool checked);
+  bool IsDlgButtonChecked(int id) const;
+  void SetDlgItemText(int id, const std::string& text);
+  std::string GetDlgItemText(int id) const;
 
  protected:
   // After the controls exist; the default does nothing and returns true.
   virtual bool OnInitDialog() { return true; }
   virtual void OnOK() { EndDialog(kIdOk); }
   virtual void OnCancel() { EndDialog(kIdCancel); }
+  // OK and Cancel; the application-exit command closes the application's main window.
   bool OnCommand(int id, int code) override;
   void OnClose() override { OnCancel(); }
+  // Escape and Return press Cancel and OK; other keys go to the control with the focus.
   void OnKeyDown(int vk) override;
+  void OnChar(char c) override;
 
  private:
   std::unique_ptr<Window> MakeControl(const ControlTemplate& control);

@@ -332,9 +332,57 @@ Size Dc::TextExtent(std::string_view text) const {
   return {width, metrics.height};
 }
 
+std::vector<std::string_view> Dc::BreakLines(std::string_view text, int width,
+                                             bool wordBreak) const {
+  std::vector<std::string_view> lines;
+  std::size_t start = 0;
+  while (start <= text.size()) {
+    std::size_t end = text.find('\n', start);
+    if (end == std::string_view::npos) end = text.size();
+    std::string_view paragraph = text.substr(start, end - start);
+    if (!paragraph.empty() && paragraph.back() == '\r') paragraph.remove_suffix(1);
+    // Wrap at the last space that keeps the line inside the width; a word longer than the
+    // width stands on a line of its own.
+    while (wordBreak && TextExtent(paragraph).width > width) {
+      std::size_t cut = std::string_view::npos;
+      for (std::size_t space = paragraph.find(' '); space != std::string_view::npos;
+           space = paragraph.find(' ', space + 1)) {
+        if (TextExtent(paragraph.substr(0, space)).width > width) break;
+        cut = space;
+      }
+      if (cut == std::string_view::npos) cut = paragraph.find(' ');
+      if (cut == std::string_view::npos) break;
+      lines.push_back(paragraph.substr(0, cut));
+      paragraph.remove_prefix(cut + 1);
+    }
+    lines.push_back(paragraph);
+    start = end + 1;
+  }
+  return lines;
+}
+
 int Dc::DrawText(std::string_view text, const WinRect& rect, std::uint32_t format) {
-  const Size extent = TextExtent(text);
   if (text.empty()) return 0;
+  if ((format & kDtSingleLine) == 0) {
+    const std::vector<std::string_view> lines =
+        BreakLines(text, rect.Width(), (format & kDtWordBreak) != 0);
+    if (lines.size() > 1) {
+      const int lineHeight = GetTextMetrics().height;
+      int top = rect.top;
+      for (std::string_view line : lines) {
+        DrawLine(line, {rect.left, top, rect.right, rect.bottom}, format, rect);
+        top += lineHeight;
+      }
+      return top - rect.top;
+    }
+  }
+  return DrawLine(text, rect, format, rect);
+}
+
+int Dc::DrawLine(std::string_view text, const WinRect& rect, std::uint32_t format,
+                 const WinRect& clipTo) {
+  const Size extent = TextExtent(text);
+  if (text.empty()) return extent.height;
   int x = rect.left;
   if ((format & kDtCenter) != 0) x = rect.left + (rect.Width() - extent.width) / 2;
   if ((format & kDtRight) != 0) x = rect.right - extent.width;
@@ -344,7 +392,7 @@ int Dc::DrawText(std::string_view text, const WinRect& rect, std::uint32_t forma
   }
   if (target_ == nullptr || target_->Empty()) return extent.height;
   WinRect clip = ClipFor(target_->Width(), target_->Height());
-  if ((format & kDtNoClip) == 0) clip = Intersect(clip, rect);
+  if ((format & kDtNoClip) == 0) clip = Intersect(clip, clipTo);
   if (bkMode_ == BkMode::kOpaque) {
     FillSolidRect(Intersect(clip, WinRect{x, y, x + extent.width, y + extent.height}), bkColour_);
   }

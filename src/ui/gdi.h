@@ -19,6 +19,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "imaging/bitmap.h"
 #include "platform/platform.h"
@@ -45,6 +46,7 @@ constexpr std::uint32_t kDtTop = 0x0000;
 constexpr std::uint32_t kDtCenter = 0x0001;
 constexpr std::uint32_t kDtRight = 0x0002;
 constexpr std::uint32_t kDtVCenter = 0x0004;
+constexpr std::uint32_t kDtWordBreak = 0x0010;  // without kDtSingleLine: wrap at spaces
 constexpr std::uint32_t kDtSingleLine = 0x0020;
 constexpr std::uint32_t kDtNoClip = 0x0100;
 
@@ -52,13 +54,15 @@ constexpr COLORREF kWhite = 0x00FFFFFF;
 constexpr COLORREF kBlack = 0x00000000;
 
 // A logical font: face name, height in pixels (negative: character height, as the window
-// system's lfHeight; positive: cell height), weight, italic and underline.
+// system's lfHeight; positive: cell height), weight, italic, underline and average character
+// width (0: the face's own proportions; the headless renderer always keeps them).
 struct FontSpec {
   std::string face = "MS Sans Serif";
   int height = -11;
   int weight = 400;
   bool italic = false;
   bool underline = false;
+  int width = 0;
   friend bool operator==(const FontSpec&, const FontSpec&) = default;
 };
 
@@ -117,6 +121,7 @@ class GdiBitmap {
 struct Icon {
   Bitmap image;
   bool Empty() const { return image.Empty(); }
+  Icon Clone() const { return Icon{image.Clone()}; }
 };
 // The embedded icon by id at the given size (32 or 16); empty when there is none.
 Icon LoadResourceIcon(int id, int size);
@@ -163,7 +168,9 @@ class Dc {
   void FillSolidRect(const WinRect& rect, COLORREF colour);
   // A one-pixel rectangle outline.
   void FrameRect(const WinRect& rect, COLORREF colour);
-  // Text into the rectangle; only the flags above are honoured. Returns the text's height.
+  // Text into the rectangle; only the flags above are honoured. Without kDtSingleLine the
+  // text breaks at '\n' and, with kDtWordBreak, wherever the next word would cross the
+  // rectangle's right edge. Returns the text's height.
   int DrawText(std::string_view text, const WinRect& rect, std::uint32_t format);
   // Size of one line of text in the selected font.
   Size TextExtent(std::string_view text) const;
@@ -174,6 +181,11 @@ class Dc {
 
  private:
   WinRect ClipFor(int width, int height) const;
+  // The lines text breaks into: at '\n', and with wordBreak where a word would cross width.
+  std::vector<std::string_view> BreakLines(std::string_view text, int width, bool wordBreak) const;
+  // One line into rect as DrawText places it, clipped to clipTo unless kDtNoClip.
+  int DrawLine(std::string_view text, const WinRect& rect, std::uint32_t format,
+               const WinRect& clipTo);
 
   GdiBitmap* target_ = nullptr;
   COLORREF bkColour_ = kWhite;

@@ -171,6 +171,17 @@ void Window::SetWindowText(const std::string& text) {
   Invalidate(true);
 }
 
+void Window::SetFont(const FontSpec& font, bool redraw) {
+  font_ = font;
+  if (redraw) Invalidate(true);
+}
+
+void Window::OnSysCommand(std::uint32_t command) {
+  if (command == kScMinimize) ShowWindow(kSwMinimize);
+  if (command == kScRestore) ShowWindow(kSwRestore);
+  if (command == kScClose) SendMessage(kWmClose);
+}
+
 void Window::Invalidate(bool erase) { InvalidateRect(GetClientRect(), erase); }
 
 void Window::InvalidateRect(const WinRect& rect, bool erase) {
@@ -318,6 +329,9 @@ void Window::HandleMessage(const Message& message) {
       return;
     case kWmKeyDown:
       OnKeyDown(static_cast<int>(message.wParam));
+      return;
+    case kWmChar:
+      OnChar(static_cast<char>(message.wParam & 0xFF));
       return;
     case kWmSetCursor:
       OnSetCursor();

@@ -10,6 +10,7 @@
 
 #include "platform/platform.h"
 #include "ui/gdi.h"
+#include "ui/menu.h"
 
 namespace qm::ui {
 
@@ -23,12 +24,15 @@ constexpr std::uint32_t kWmEraseBkgnd = 0x0014;
 constexpr std::uint32_t kWmSetCursor = 0x0020;
 constexpr std::uint32_t kWmIconEraseBkgnd = 0x0027;
 constexpr std::uint32_t kWmQueryDragIcon = 0x0037;
+constexpr std::uint32_t kWmContextMenu = 0x007B;
 constexpr std::uint32_t kWmKeyDown = 0x0100;
 constexpr std::uint32_t kWmKeyUp = 0x0101;
+constexpr std::uint32_t kWmChar = 0x0102;
 constexpr std::uint32_t kWmInitDialog = 0x0110;
 constexpr std::uint32_t kWmCommand = 0x0111;
 constexpr std::uint32_t kWmSysCommand = 0x0112;
 constexpr std::uint32_t kWmTimer = 0x0113;
+constexpr std::uint32_t kWmHScroll = 0x0114;
 constexpr std::uint32_t kWmMouseMove = 0x0200;
 constexpr std::uint32_t kWmLButtonDown = 0x0201;
 constexpr std::uint32_t kWmLButtonUp = 0x0202;
@@ -41,10 +45,30 @@ constexpr std::uint32_t kWmCaptureChanged = 0x0215;
 constexpr std::uint32_t kMkLButton = 0x0001;
 constexpr std::uint32_t kMkRButton = 0x0002;
 
-// Command ids and notification codes of dialogs and buttons.
+// Command ids and notification codes of dialogs, buttons and lists.
 constexpr int kIdOk = 1;
 constexpr int kIdCancel = 2;
+constexpr int kIdAppExit = 0xE141;  // the framework's "exit the application" command
 constexpr int kBnClicked = 0;
+constexpr int kCbnSelChange = 1;
+
+// Control styles, with the window system's values; the kind of a "Button" or "Static" window
+// is in its style.
+constexpr std::uint32_t kBsPushButton = 0x0000;
+constexpr std::uint32_t kBsDefPushButton = 0x0001;
+constexpr std::uint32_t kBsAutoCheckBox = 0x0003;
+constexpr std::uint32_t kBsGroupBox = 0x0007;
+constexpr std::uint32_t kBsAutoRadioButton = 0x0009;
+constexpr std::uint32_t kBsTypeMask = 0x000F;
+constexpr std::uint32_t kBsIcon = 0x0040;
+constexpr std::uint32_t kSsLeft = 0x0000;
+constexpr std::uint32_t kSsCenter = 0x0001;
+constexpr std::uint32_t kSsIcon = 0x0003;
+constexpr std::uint32_t kSsTypeMask = 0x001F;
+constexpr std::uint32_t kEsMultiline = 0x0004;
+constexpr std::uint32_t kEsAutoHScroll = 0x0080;
+constexpr std::uint32_t kCbsDropDownList = 0x0003;
+constexpr std::uint32_t kTbsAutoTicks = 0x0001;
 
 // System commands.
 constexpr std::uint32_t kScMinimize = 0xF020;
@@ -83,15 +107,16 @@ struct CreateParams {
   WinRect rect;
   class Window* parent = nullptr;  // a child window when set
   int controlId = 0;
+  std::uint32_t style = 0;  // a control's kBs*, kSs*, kEs*, kCbs* or kTbs* style
   bool visible = true;
   bool disabled = false;
   // Frame of a top-level window: caption bar, system menu, minimise box, dialog frame, and
-  // the items of its menu bar (none: no menu bar).
+  // its menu bar (none: no menu bar).
   bool caption = false;
   bool sysMenu = false;
   bool minimizeBox = false;
   bool modalFrame = false;
-  std::vector<std::string> menuBar;
+  MenuTemplate menu;
   bool topmost = false;
 };
 
@@ -143,6 +168,10 @@ class Window {
   bool IsWindowEnabled() const { return !params_.disabled; }
   void SetWindowText(const std::string& text);
   const std::string& GetWindowText() const { return params_.text; }
+  // The font the window draws its text in (what WM_SETFONT sets); the dialog font unless
+  // changed.
+  void SetFont(const FontSpec& font, bool redraw = true);
+  const FontSpec& GetFont() const { return font_; }
 
   // --- Painting --------------------------------------------------------------------------
   // Marks the whole client area (or a part) for repainting; the paint comes through the
@@ -192,8 +221,10 @@ class Window {
   virtual bool OnSetCursor();
   virtual void OnSize(int width, int height) {}
   virtual void OnClose() { DestroyWindow(); }
-  virtual void OnSysCommand(std::uint32_t command) {}
+  // The default carries out minimise, restore and close (close as kWmClose).
+  virtual void OnSysCommand(std::uint32_t command);
   virtual void OnKeyDown(int vk) {}
+  virtual void OnChar(char c) {}
   // Any other message; true when handled.
   virtual bool OnMessage(const Message& message) { return false; }
 
@@ -213,6 +244,7 @@ class Window {
   Insets insets_;
   std::vector<Window*> children_;
   GdiBitmap surface_;
+  FontSpec font_;
   bool invalid_ = false;
   bool eraseRequested_ = false;
   WinRect invalidRect_;

@@ -14,11 +14,14 @@ namespace qm::cli {
 namespace {
 
 constexpr const char* kUsage =
-    "usage: quillmere-cli shell-shot --state expanded|collapsed|autoplay --out FILE.png\n"
-    "                                [--seed N] [--blue-hints 0|1|2] [--dpi N] [--desktop]\n"
+    "usage: quillmere-cli shell-shot\n"
+    "           --state expanded|collapsed|autoplay|options|about|bug-report --out FILE.png\n"
+    "           [--seed N] [--blue-hints 0|1|2] [--dpi N] [--desktop]\n"
     "  Starts the assistant's main window on the simulated desktop beside the practice game\n"
     "  (seeded with N, default 1), lets it find and read the game, brings it to the state\n"
     "  and writes the window's picture (with --desktop: the whole screen) as a PNG.\n"
+    "  options, about and bug-report open the options dialog, the About box or the bug-report\n"
+    "  window beside it and picture that.\n"
     "  --blue-hints sets the blue-frame mode (0 all moves, 1 my matches, 2 none; default 2).\n";
 
 bool ParseInt(const std::string& text, int low, int high, int& out) {
@@ -68,7 +71,8 @@ int RunShellShot(const Args& args, std::istream&, std::ostream& out, std::ostrea
   }
   ShellState shellState = ShellState::kExpanded;
   if (!ParseShellState(state, shellState)) {
-    err << "shell-shot: --state must be expanded, collapsed or autoplay\n";
+    err << "shell-shot: --state must be expanded, collapsed, autoplay, options, about or "
+           "bug-report\n";
     return 2;
   }
   if (path.empty()) {

@@ -1,4 +1,5 @@
-// The main window brought to one of its looks and painted, for shell-shot and golden tests.
+// The main window brought to one of its looks, or one of the dialogs its commands open, and
+// painted, for shell-shot and golden tests.
 #pragma once
 
 #include <string>
@@ -8,14 +9,16 @@
 
 namespace qm {
 
-enum class ShellState { kExpanded, kCollapsed, kAutoPlay };
+enum class ShellState { kExpanded, kCollapsed, kAutoPlay, kOptions, kAbout, kBugReport };
 
-// Parses "expanded", "collapsed" or "autoplay".
+// Parses "expanded", "collapsed", "autoplay", "options", "about" or "bug-report".
 bool ParseShellState(const std::string& text, ShellState& out);
 
 // On a fresh host: puts the practice game (seeded) beside the assistant, lets the monitor
 // find, read and frame it, brings the window to the state and captures the main window (or,
-// with wholeScreen, the screen). False when the fonts are missing or nothing was captured.
+// with wholeScreen, the screen). The dialog states open the options dialog, the About box or
+// the bug-report window as their commands do (without their modal loops) and capture that.
+// False when the fonts are missing or nothing was captured.
 bool PaintShellState(AssistantDesktop& host, ShellState state, std::uint32_t seed,
                      int blueHints, bool wholeScreen, Bitmap& out);
 

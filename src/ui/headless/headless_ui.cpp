@@ -2,6 +2,7 @@
 #include "ui/headless/headless_ui.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 
 namespace qm::ui {
@@ -13,6 +14,50 @@ constexpr COLORREF kActiveCaption = 0x00A56E3A;    // RGB(58, 110, 165)
 constexpr COLORREF kInactiveCaption = 0x00B0A090;
 constexpr COLORREF kMenuColour = 0x00F0F0F0;
 constexpr int kHandCursorResource = 106;
+constexpr int kCaptionBoxSize = HeadlessUi::kCaptionHeight - 5;
+constexpr int kMenuItemPadding = 12;
+
+// The caption's close box (index 0) and minimise box (1), in window coordinates.
+WinRect CaptionBox(int windowWidth, int index) {
+  const int right = windowWidth - HeadlessUi::kFrame - 2 - index * (kCaptionBoxSize + 2);
+  const int top = HeadlessUi::kFrame + 2;
+  return {right - kCaptionBoxSize, top, right, top + kCaptionBoxSize};
+}
+
+// The menu bar's titles, in window coordinates.
+std::vector<WinRect> MenuBarTitles(const CreateParams& params, int windowWidth) {
+  std::vector<WinRect> titles;
+  if (params.menu.Empty()) return titles;
+  const int top = HeadlessUi::kFrame + (params.caption ? HeadlessUi::kCaptionHeight : 0);
+  Dc measure;
+  measure.SelectFont(FontSpec{});
+  int x = HeadlessUi::kFrame + 6;
+  for (const MenuPopupTemplate& popup : params.menu.popups) {
+    const int width = measure.TextExtent(popup.text).width;
+    titles.push_back({x, top, std::min(x + width + 2, windowWidth - HeadlessUi::kFrame),
+                      top + HeadlessUi::kMenuHeight});
+    x += width + kMenuItemPadding;
+  }
+  return titles;
+}
+
+bool IsGroupBox(const CreateParams& params) {
+  return params.className == "Button" && (params.style & kBsTypeMask) == kBsGroupBox;
+}
+
+bool IsWebAddress(const std::string& file) {
+  return file.find("://") != std::string::npos || file.rfind("mailto:", 0) == 0;
+}
+
+// The character a key makes, as the window system's translation of key messages does for
+// the keys the framework types with; 0 for none.
+char CharacterOf(int vk, bool shift) {
+  if (vk >= kVkA && vk <= kVkA + 25) return static_cast<char>((shift ? 'A' : 'a') + (vk - kVkA));
+  if (vk >= kVk0 && vk <= kVk0 + 9 && !shift) return static_cast<char>(vk);
+  if (vk == kVkSpace) return ' ';
+  if (vk == kVkBack) return '\b';
+  return 0;
+}
 
 // Copies a picture into a platform frame at (x, y), clipped to the frame.
 void CopyInto(const Bitmap& picture, int x, int y, Frame& frame) {
@@ -52,7 +97,7 @@ Insets HeadlessUi::FrameInsets(const CreateParams& params) {
   Insets insets;
   if (params.modalFrame || params.caption) insets = {kFrame, kFrame, kFrame, kFrame};
   if (params.caption) insets.top += kCaptionHeight;
-  if (!params.menuBar.empty()) insets.top += kMenuHeight;
+  if (!params.menu.Empty()) insets.top += kMenuHeight;
   return insets;
 }
 
@@ -77,7 +122,22 @@ WindowId HeadlessUi::CreateNativeWindow(Window& window, const CreateParams& para
   sim_.SetMessageHandler(handle, [](const Message& message) {
     if (Window* w = Window::FromHandle(message.window)) w->HandleMessage(message);
   });
+  if (params.parent != nullptr) {
+    if (IsGroupBox(params)) {
+      sim_.SetWindowPos(handle, kHwndBottom, 0, 0, 0, 0, kSwpNoMove | kSwpNoSize | kSwpNoActivate);
+    }
+    SendGroupBoxesBack(*params.parent, handle);
+  }
   return handle;
+}
+
+void HeadlessUi::SendGroupBoxesBack(Window& parent, WindowId created) {
+  for (Window* child : parent.Children()) {
+    if (child->Handle() != created && IsGroupBox(child->Params())) {
+      sim_.SetWindowPos(child->Handle(), kHwndBottom, 0, 0, 0, 0,
+                        kSwpNoMove | kSwpNoSize | kSwpNoActivate);
+    }
+  }
 }
 
 void HeadlessUi::DestroyNativeWindow(WindowId handle) { sim_.DestroySimWindow(handle); }
@@ -136,6 +196,77 @@ bool HeadlessUi::PlayWaveFile(const std::string& path) {
   return true;
 }
 
+int HeadlessUi::TrackPopupMenu(const MenuPopupTemplate& popup, std::uint32_t flags, int x, int y,
+                               WindowId owner) {
+  PopupRecord record{popup, flags, {x, y}, owner, 0};
+  if (!popupChoices_.empty()) {
+    const int choice = popupChoices_.front();
+    popupChoices_.pop_front();
+    if (CanChooseCommand(popup, choice)) record.chosen = choice;
+  }
+  popups_.push_back(record);
+  return record.chosen;
+}
+
+bool HeadlessUi::ShellNotifyIcon(std::uint32_t operation, const NotifyIconData& data) {
+  auto found = std::find_if(notifyIcons_.begin(), notifyIcons_.end(), [&](const NotifyIconData& icon) {
+    return icon.owner == data.owner && icon.id == data.id;
+  });
+  switch (operation) {
+    case kNimAdd:
+      if (found != notifyIcons_.end() || data.owner == kNoWindow) return false;
+      notifyIcons_.push_back(data);
+      notifyIcons_.back().tip = data.tip.substr(0, kMaxNotifyTip);
+      return true;
+    case kNimModify:
+      if (found == notifyIcons_.end()) return false;
+      if ((data.flags & kNifMessage) != 0) found->callbackMessage = data.callbackMessage;
+      if ((data.flags & kNifIcon) != 0) found->iconId = data.iconId;
+      if ((data.flags & kNifTip) != 0) found->tip = data.tip.substr(0, kMaxNotifyTip);
+      found->flags |= data.flags;
+      return true;
+    case kNimDelete:
+      if (found == notifyIcons_.end()) return false;
+      notifyIcons_.erase(found);
+      return true;
+    default:
+      return false;
+  }
+}
+
+const NotifyIconData* HeadlessUi::FindNotifyIcon(WindowId owner, std::uint32_t id) const {
+  for (const NotifyIconData& icon : notifyIcons_) {
+    if (icon.owner == owner && icon.id == id) return &icon;
+  }
+  return nullptr;
+}
+
+bool HeadlessUi::NotifyIconEvent(WindowId owner, std::uint32_t id, std::uint32_t mouseMessage) {
+  const NotifyIconData* icon = FindNotifyIcon(owner, id);
+  if (icon == nullptr || (icon->flags & kNifMessage) == 0) return false;
+  return sim_.PostWindowMessage(owner, icon->callbackMessage, id, mouseMessage);
+}
+
+bool HeadlessUi::ShellExecute(const std::string& verb, const std::string& file, int show) {
+  std::error_code error;
+  if (file.empty() || (!IsWebAddress(file) && !std::filesystem::exists(file, error))) return false;
+  openedFiles_.push_back({verb, file, show});
+  return true;
+}
+
+bool HeadlessUi::GetOpenFileName(const OpenFileRequest& request, std::string& path) {
+  openFileRequests_.push_back(request);
+  if (!openFileAnswer_) return false;
+  path = *openFileAnswer_;
+  return true;
+}
+
+std::string HeadlessUi::DocumentsDirectory() {
+  if (documentsDirectory_) return *documentsDirectory_;
+  const char* home = std::getenv("HOME");
+  return home != nullptr && *home != '\0' ? std::string(home) + "/Documents" : std::string();
+}
+
 void HeadlessUi::PaintFrame(Window& window, Frame& frame) {
   const Insets& insets = window.FrameInsets();
   const CreateParams& params = window.Params();
@@ -156,10 +287,8 @@ void HeadlessUi::PaintFrame(Window& window, Frame& frame) {
       dc.DrawText(params.text, {bar.left + 4, bar.top, bar.right - 40, bar.bottom},
                   kDtLeft | kDtVCenter | kDtSingleLine);
       // Minimise and close boxes.
-      const int box = kCaptionHeight - 5;
-      int x = bar.right - 2 - box;
       for (int i = 0; i < (params.minimizeBox ? 2 : 1); ++i) {
-        const WinRect r{x, bar.top + 2, x + box, bar.top + 2 + box};
+        const WinRect r = CaptionBox(frame.width, i);
         dc.FillSolidRect(r, kFrameColour);
         dc.FrameRect(r, kFrameEdge);
         if (i == 0) {
@@ -168,20 +297,17 @@ void HeadlessUi::PaintFrame(Window& window, Frame& frame) {
         } else {
           dc.FillSolidRect({r.left + 3, r.bottom - 4, r.right - 3, r.bottom - 3}, kBlack);
         }
-        x -= box + 2;
       }
       top += kCaptionHeight;
     }
-    if (!params.menuBar.empty()) {
+    if (!params.menu.Empty()) {
       const WinRect bar{kFrame, top, frame.width - kFrame, top + kMenuHeight};
       dc.FillSolidRect(bar, kMenuColour);
       dc.SelectFont(FontSpec{});
       dc.SetTextColor(kBlack);
-      int x = bar.left + 6;
-      for (const std::string& item : params.menuBar) {
-        const int width = dc.TextExtent(item).width;
-        dc.DrawText(item, {x, bar.top, x + width + 2, bar.bottom}, kDtLeft | kDtVCenter | kDtSingleLine);
-        x += width + 12;
+      const std::vector<WinRect> titles = MenuBarTitles(params, frame.width);
+      for (std::size_t i = 0; i < titles.size(); ++i) {
+        dc.DrawText(params.menu.popups[i].text, titles[i], kDtLeft | kDtVCenter | kDtSingleLine);
       }
     }
     CopyInto(picture.Pixels(), 0, 0, frame);
@@ -189,9 +315,41 @@ void HeadlessUi::PaintFrame(Window& window, Frame& frame) {
   CopyInto(window.ClientPicture().Pixels(), insets.left, insets.top, frame);
 }
 
+bool HeadlessUi::PressOnFrame(Window& window, WinPoint point) {
+  const Insets& insets = window.FrameInsets();
+  const WinRect rect = window.GetWindowRect();
+  const WinRect client{insets.left, insets.top, rect.Width() - insets.right,
+                       rect.Height() - insets.bottom};
+  if (window.Parent() != nullptr || client.Contains(point.x, point.y)) return false;
+  const CreateParams& params = window.Params();
+  if (params.caption) {
+    // The window system turns a click on a caption box into the system command.
+    if (CaptionBox(rect.Width(), 0).Contains(point.x, point.y)) {
+      sim_.PostWindowMessage(window.Handle(), kWmSysCommand, kScClose, 0);
+    } else if (params.minimizeBox && CaptionBox(rect.Width(), 1).Contains(point.x, point.y)) {
+      sim_.PostWindowMessage(window.Handle(), kWmSysCommand, kScMinimize, 0);
+    }
+  }
+  const std::vector<WinRect> titles = MenuBarTitles(params, rect.Width());
+  for (std::size_t i = 0; i < titles.size(); ++i) {
+    if (!titles[i].Contains(point.x, point.y)) continue;
+    const int command = TrackPopupMenu(params.menu.popups[i], kTpmLeftAlign,
+                                       rect.left + titles[i].left, rect.top + titles[i].bottom,
+                                       window.Handle());
+    if (command != 0) {
+      sim_.PostWindowMessage(window.Handle(), kWmCommand, static_cast<std::uintptr_t>(command), 0);
+    }
+  }
+  return true;
+}
+
 void HeadlessUi::DeliverInput(WindowId target, const SimInputEvent& event) {
   Window* window = Window::FromHandle(target);
   if (window == nullptr) return;
+  if (event.kind == SimInputEvent::Kind::kButtonDown && event.key == kVkLButton &&
+      sim_.CaptureWindow() == kNoWindow && PressOnFrame(*window, event.point)) {
+    return;
+  }
   const Insets& insets = window->FrameInsets();
   const std::intptr_t point = PackPoint(event.point.x - insets.left, event.point.y - insets.top);
   std::uint32_t keys = 0;
@@ -210,9 +368,14 @@ void HeadlessUi::DeliverInput(WindowId target, const SimInputEvent& event) {
       if (event.key == kVkLButton) sim_.PostWindowMessage(target, kWmLButtonUp, keys, point);
       if (event.key == kVkRButton) sim_.PostWindowMessage(target, kWmRButtonUp, keys, point);
       break;
-    case SimInputEvent::Kind::kKeyDown:
+    case SimInputEvent::Kind::kKeyDown: {
       sim_.PostWindowMessage(target, kWmKeyDown, static_cast<std::uintptr_t>(event.key), 0);
+      const bool shift = (sim_.GetAsyncKeyState(kVkShift) & 0x8000) != 0;
+      if (const char c = CharacterOf(event.key, shift)) {
+        sim_.PostWindowMessage(target, kWmChar, static_cast<unsigned char>(c), 0);
+      }
       break;
+    }
     case SimInputEvent::Kind::kKeyUp:
       sim_.PostWindowMessage(target, kWmKeyUp, static_cast<std::uintptr_t>(event.key), 0);
       break;

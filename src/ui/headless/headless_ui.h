@@ -2,11 +2,18 @@
 // simulated desktop (so it has a rectangle, Z order, topmost band, visibility and minimised
 // state there, shows in screen captures beside the other programs and takes their input),
 // painted from its client picture; mouse input becomes queued mouse messages; modal loops
-// wait in virtual time. Shell services (sounds, cursors from program files) are recorded for
-// tests.
+// wait in virtual time. Shell services (sounds, cursors from program files, pages opened,
+// the notification-area icons) are recorded for tests; popup menus and the open-file dialog
+// are answered from what the test or the host set beforehand.
+//
+// There are no transparent windows here: a group box sits behind its sibling controls and
+// paints the dialog's face inside its frame.
 #pragma once
 
+#include <cstdint>
+#include <deque>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -47,6 +54,29 @@ class HeadlessUi : public UiBackend {
   std::string WindowsDirectory() override { return windowsDirectory_; }
   bool LoadCursorFromFile(const std::string& path, int id, int& cursor) override;
   bool PlayWaveFile(const std::string& path) override;
+  int TrackPopupMenu(const MenuPopupTemplate& popup, std::uint32_t flags, int x, int y,
+                     WindowId owner) override;
+  bool ShellNotifyIcon(std::uint32_t operation, const NotifyIconData& data) override;
+  // Web addresses always open; a path opens when something is there.
+  bool ShellExecute(const std::string& verb, const std::string& file, int show) override;
+  bool GetOpenFileName(const OpenFileRequest& request, std::string& path) override;
+  // The folder a test set, else $HOME/Documents (empty without $HOME).
+  std::string DocumentsDirectory() override;
+
+  // A popup menu as it was shown, and what was chosen from it (0: nothing).
+  struct PopupRecord {
+    MenuPopupTemplate popup;
+    std::uint32_t flags = 0;
+    WinPoint at;
+    WindowId owner = kNoWindow;
+    int chosen = 0;
+  };
+  // A file or page the shell opened.
+  struct OpenedFile {
+    std::string verb;
+    std::string file;
+    int show = 0;
+  };
 
   // --- Settings and records for tests and the command line ----------------------------------
   void SetLogicalDpi(int x, int y) { dpiX_ = x; dpiY_ = y; }
@@ -55,6 +85,24 @@ class HeadlessUi : public UiBackend {
   void SetKeepRunning(std::function<bool()> keepRunning) { keepRunning_ = std::move(keepRunning); }
   // Wave files played, in order.
   const std::vector<std::string>& PlayedSounds() const { return playedSounds_; }
+  // The next popup menu shown chooses this command (one choice per popup, in order); a
+  // popup with no choice queued, or whose queued command it cannot choose, is dismissed.
+  void QueuePopupChoice(int command) { popupChoices_.push_back(command); }
+  const std::vector<PopupRecord>& Popups() const { return popups_; }
+  // Files and pages opened, in order.
+  const std::vector<OpenedFile>& OpenedFiles() const { return openedFiles_; }
+  // What the open-file dialog answers from now on: a path (confirmed) or none (cancelled,
+  // the start value).
+  void SetOpenFileAnswer(std::optional<std::string> path) { openFileAnswer_ = std::move(path); }
+  const std::vector<OpenFileRequest>& OpenFileRequests() const { return openFileRequests_; }
+  // The icons in the notification area now, in the order they were added.
+  const std::vector<NotifyIconData>& NotifyIcons() const { return notifyIcons_; }
+  // The icon of that owner and id; nullptr when it is not shown.
+  const NotifyIconData* FindNotifyIcon(WindowId owner, std::uint32_t id) const;
+  // The user's mouse event over a shown icon (kWmRButtonDown, kWmLButtonDblClk, ...): posts
+  // the icon's callback message to its owner. False when no such icon with a callback is shown.
+  bool NotifyIconEvent(WindowId owner, std::uint32_t id, std::uint32_t mouseMessage);
+  void SetDocumentsDirectory(const std::string& directory) { documentsDirectory_ = directory; }
   // Runs every due message and timer for the given virtual time, as the program's message
   // loop would while it waits.
   void PumpFor(std::uint32_t milliseconds);
@@ -65,6 +113,11 @@ class HeadlessUi : public UiBackend {
  private:
   void PaintFrame(Window& window, Frame& frame);
   void DeliverInput(WindowId target, const SimInputEvent& event);
+  // A primary-button press on a top-level window's frame: the caption's boxes and the menu
+  // bar. True when the point was on the frame.
+  bool PressOnFrame(Window& window, WinPoint point);
+  // Keeps the group boxes among parent's children behind the other controls.
+  void SendGroupBoxesBack(Window& parent, WindowId created);
 
   SimPlatform& sim_;
   FreeTypeText text_;
@@ -75,6 +128,13 @@ class HeadlessUi : public UiBackend {
   std::string windowsDirectory_;
   std::function<bool()> keepRunning_;
   std::vector<std::string> playedSounds_;
+  std::deque<int> popupChoices_;
+  std::vector<PopupRecord> popups_;
+  std::vector<OpenedFile> openedFiles_;
+  std::optional<std::string> openFileAnswer_;
+  std::vector<OpenFileRequest> openFileRequests_;
+  std::vector<NotifyIconData> notifyIcons_;
+  std::optional<std::string> documentsDirectory_;
 };
 
 }  // namespace qm::ui
