@@ -9,6 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "base/quote.h"
 #include "imaging/bmp_io.h"
 #include "imaging/file_bytes.h"
 #include "practice/browser_window.h"
@@ -28,6 +29,7 @@ constexpr const char* kUsage =
     "  Writes the whole browser window of the practice game (seeded with N) as the desktop\n"
     "  shows it, and a JSON file with the window class, the game-area origin in window\n"
     "  coordinates, the screen kind and the 150-character board state.\n"
+    "  Both files are written or neither; an existing file is replaced whole.\n"
     "  --variant K picks the dialog, lobby or pause variant (default: drawn from the seed).\n";
 
 bool ParseUnsigned(const std::string& text, std::uint32_t& out) {
@@ -64,7 +66,7 @@ bool ParseArgs(const Args& args, ShotRequest& req, std::string& error) {
     if (a == "--seed") {
       if (!value(v)) return false;
       if (!ParseUnsigned(v, req.seed)) {
-        error = "--seed wants a whole number from 0 to 4294967295, not '" + v + "'";
+        error = "--seed wants a whole number from 0 to 4294967295, not " + Quoted(v);
         return false;
       }
       req.haveSeed = true;
@@ -76,7 +78,7 @@ bool ParseArgs(const Args& args, ShotRequest& req, std::string& error) {
       if (!value(v)) return false;
       std::uint32_t k = 0;
       if (!ParseUnsigned(v, k) || k > 9) {
-        error = "--variant wants a small whole number, not '" + v + "'";
+        error = "--variant wants a small whole number, not " + Quoted(v);
         return false;
       }
       req.variant = static_cast<int>(k);
@@ -85,7 +87,7 @@ bool ParseArgs(const Args& args, ShotRequest& req, std::string& error) {
     } else if (a == "--truth") {
       if (!value(req.truth)) return false;
     } else {
-      error = "unknown argument '" + a + "'";
+      error = "unknown argument " + Quoted(a);
       return false;
     }
   }
@@ -136,30 +138,25 @@ bool ReachScreen(practice::PracticeGame& game, const std::string& screen, int va
 }  // namespace
 
 int RunPracticeShot(const Args& args, std::istream&, std::ostream& out, std::ostream& err) {
+  constexpr const char* kName = "practice-shot";
   if (!args.empty() && (args[0] == "--help" || args[0] == "-h")) {
     out << kUsage;
     return 0;
   }
   ShotRequest req;
   std::string error;
-  if (!ParseArgs(args, req, error)) {
-    err << "practice-shot: " << error << " (see --help)\n";
-    return 2;
-  }
+  if (!ParseArgs(args, req, error)) return Fail(err, kName, error + " (see --help)");
   practice::GameOptions options;
   options.seed = req.seed;
   options.randomEvents = false;
   practice::BrowserWindow window(options);
   if (!ReachScreen(window.Game(), req.screen, req.variant, req.seed)) {
-    err << "practice-shot: unknown screen '" << req.screen << "' (see --help)\n";
-    return 2;
+    return Fail(err, kName, "unknown screen " + Quoted(req.screen) + " (see --help)");
   }
   Bitmap picture;
   window.Render(0, picture);
-  if (!WriteBmpFile(req.out, picture, error)) {
-    err << "practice-shot: " << error << "\n";
-    return 2;
-  }
+  std::vector<std::uint8_t> pictureBytes;
+  if (!EncodeBmp(picture, pictureBytes, error)) return Fail(err, kName, error);
   const practice::ScreenTruth truth = practice::ComputeTruth(window.Game(), req.fasterRanks);
   const Point origin = window.PageToWindow(truth.origin);
   nlohmann::ordered_json j;
@@ -179,10 +176,10 @@ int RunPracticeShot(const Args& args, std::istream&, std::ostream& out, std::ost
   // The final score as the end-of-game screen shows it.
   if (req.screen == "end") j["score"] = window.Game().Score();
   const std::string text = j.dump(2) + "\n";
-  if (!WriteFileBytes(req.truth, std::vector<std::uint8_t>(text.begin(), text.end()), error)) {
-    err << "practice-shot: " << error << "\n";
-    return 2;
-  }
+  const std::vector<std::uint8_t> truthBytes(text.begin(), text.end());
+  // Both files or neither: a bad --truth must not leave a picture behind without its truth.
+  const FileContent files[] = {{req.out, pictureBytes}, {req.truth, truthBytes}};
+  if (!WriteFiles(files, error)) return Fail(err, kName, error);
   return 0;
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "base/quote.h"
 #include "cli/cmd_recognize.h"
 #include "desktop/game_screen.h"
 #include "desktop/locator_state.h"
@@ -58,6 +59,7 @@ std::string JsonString(const std::string& text) {
 }  // namespace
 
 int RunRecognize(const Args& args, std::istream&, std::ostream& out, std::ostream& err) {
+  constexpr const char* kName = "recognize";
   std::vector<std::string> files;
   std::string className = "Chrome_WidgetWin_1";
   bool faster = false;
@@ -79,15 +81,13 @@ int RunRecognize(const Args& args, std::istream&, std::ostream& out, std::ostrea
     } else if (a == "--no-page") {
       pageChild = false;
     } else if (!a.empty() && a[0] == '-') {
-      err << "quillmere-cli recognize: unknown option '" << a << "' (see --help)\n";
-      return 2;
+      return Fail(err, kName, "unknown option " + Quoted(a) + " (see --help)");
     } else {
       files.push_back(a);
     }
   }
   if (files.empty()) {
-    err << "quillmere-cli recognize: no picture given (see --help)\n";
-    return 2;
+    return Fail(err, kName, "no picture given (see --help)");
   }
   // Every picture is read before anything is printed, so bad input gives one line and no
   // partial output.
@@ -95,8 +95,7 @@ int RunRecognize(const Args& args, std::istream&, std::ostream& out, std::ostrea
   for (std::size_t i = 0; i < files.size(); ++i) {
     std::string error;
     if (!ReadBmpFile(files[i], pictures[i], error)) {
-      err << "quillmere-cli recognize: cannot read '" << files[i] << "': " << error << "\n";
-      return 2;
+      return Fail(err, kName, "cannot read " + Quoted(files[i]) + ": " + error);
     }
   }
   const Bitmap* shown = &pictures[0];
