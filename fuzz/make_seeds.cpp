@@ -73,8 +73,8 @@ std::vector<std::uint8_t> RegionsSeed(const Bitmap& picture) {
   qm::fuzz::AppendPicture(picture, 64, seed);
   const int w = std::min(picture.Width(), 64);
   const int h = std::min(picture.Height(), 64);
-  seed.insert(seed.end(), {static_cast<std::uint8_t>(w / 2), static_cast<std::uint8_t>(h / 2), 0,
-                           1, 1, 20, 20, 0, 0, 0});
+  seed.insert(seed.end(), {static_cast<std::uint8_t>(w / 2), static_cast<std::uint8_t>(h / 2), 0, 1,
+                           1, 20, 20, 0, 0, 0});
   return seed;
 }
 
@@ -87,11 +87,11 @@ std::vector<std::uint8_t> TextSeed(const Bitmap& picture, int fontId, qm::COLORR
   qm::fuzz::AppendColour(text, seed);
   seed.push_back(1);
   qm::fuzz::AppendColour(back, seed);
-  seed.push_back(25);                    // tolerance
-  qm::fuzz::AppendInt(1, -2, seed);      // gap
-  seed.push_back(1);                     // trim
+  seed.push_back(25);                // tolerance
+  qm::fuzz::AppendInt(1, -2, seed);  // gap
+  seed.push_back(1);                 // trim
   seed.push_back(static_cast<std::uint8_t>(fontId - 2000));
-  qm::fuzz::AppendInt(0, -8, seed);      // the whole picture as the region
+  qm::fuzz::AppendInt(0, -8, seed);  // the whole picture as the region
   qm::fuzz::AppendInt(0, -8, seed);
   qm::fuzz::AppendInt(picture.Width() - 1, -2, seed);
   qm::fuzz::AppendInt(picture.Height() - 1, -2, seed);

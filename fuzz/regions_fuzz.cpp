@@ -52,8 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const int h = r.bottom - r.top;
     if (!Inside(r, picture) || w < minW || w > maxW || h < minH || h > maxH) std::abort();
   }
-  if (maxCount > 0 &&
-      list.size() > static_cast<std::size_t>(std::max(given, maxCount)) + 1) {
+  if (maxCount > 0 && list.size() > static_cast<std::size_t>(std::max(given, maxCount)) + 1) {
     std::abort();
   }
 
@@ -63,7 +62,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::abort();
   }
   Rect bounds;
-  if (FindColorBounds(picture, colour, tolerance, bounds, maxDistance) && !Inside(bounds, picture)) {
+  if (FindColorBounds(picture, colour, tolerance, bounds, maxDistance) &&
+      !Inside(bounds, picture)) {
     std::abort();
   }
   const int l = in.Int(-8, kMaxSide + 8);
@@ -74,11 +74,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const bool inclusive = in.Flag();
   ColorTolerance = tolerance;
   Point pixel;
-  const bool foundPixel =
-      FindColorPixel(picture, colour, pixel, area, mode, direction, inclusive);
+  const bool foundPixel = FindColorPixel(picture, colour, pixel, area, mode, direction, inclusive);
   ColorTolerance = kDefaultColorTolerance;
-  if (foundPixel && (pixel.x < 0 || pixel.y < 0 || pixel.x >= picture.Width() ||
-                     pixel.y >= picture.Height())) {
+  if (foundPixel &&
+      (pixel.x < 0 || pixel.y < 0 || pixel.x >= picture.Width() || pixel.y >= picture.Height())) {
     std::abort();
   }
   Bitmap twoColour;

@@ -18,7 +18,9 @@ qm::Point TopLeft(qm::Point centre, const qm::Bitmap& templ) {
 }
 
 // True when a comes after b in the search's order (rows from the top, each from the left).
-bool After(qm::Point a, qm::Point b) { return a.y > b.y || (a.y == b.y && a.x > b.x); }
+bool After(qm::Point a, qm::Point b) {
+  return a.y > b.y || (a.y == b.y && a.x > b.x);
+}
 
 }  // namespace
 

@@ -40,9 +40,15 @@ long WriteSome(int fd, const std::uint8_t* data, std::size_t size) {
   constexpr std::size_t kChunk = 1u << 30;
   return _write(fd, data, static_cast<unsigned>(size < kChunk ? size : kChunk));
 }
-bool SyncToDisk(int fd) { return _commit(fd) == 0; }
-bool CloseFile(int fd) { return _close(fd) == 0; }
-int ProcessId() { return _getpid(); }
+bool SyncToDisk(int fd) {
+  return _commit(fd) == 0;
+}
+bool CloseFile(int fd) {
+  return _close(fd) == 0;
+}
+int ProcessId() {
+  return _getpid();
+}
 #else
 int OpenForWrite(const fs::path& path, bool createNew) {
   const int flags = O_WRONLY | O_CLOEXEC | O_NOCTTY | (createNew ? O_CREAT | O_EXCL : 0);
@@ -51,12 +57,20 @@ int OpenForWrite(const fs::path& path, bool createNew) {
 long WriteSome(int fd, const std::uint8_t* data, std::size_t size) {
   return static_cast<long>(write(fd, data, size));
 }
-bool SyncToDisk(int fd) { return fsync(fd) == 0; }
-bool CloseFile(int fd) { return close(fd) == 0; }
-int ProcessId() { return static_cast<int>(getpid()); }
+bool SyncToDisk(int fd) {
+  return fsync(fd) == 0;
+}
+bool CloseFile(int fd) {
+  return close(fd) == 0;
+}
+int ProcessId() {
+  return static_cast<int>(getpid());
+}
 #endif
 
-std::string SystemReason(int code) { return std::generic_category().message(code); }
+std::string SystemReason(int code) {
+  return std::generic_category().message(code);
+}
 
 // Writes every byte, retrying short and interrupted writes; false with errno's reason.
 bool WriteAll(int fd, std::span<const std::uint8_t> bytes, std::string& reason) {
@@ -193,7 +207,8 @@ bool ReadFileBytes(const std::string& path, std::size_t maxBytes, std::vector<st
     return false;
   }
   if (size > maxBytes) {
-    error = "file is too large (" + std::to_string(size) + " bytes)";
+    error = "file is too large (" + std::to_string(size) + " bytes, at most " +
+            std::to_string(maxBytes) + " are read)";
     return false;
   }
   std::ifstream in(path, std::ios::binary);

@@ -19,7 +19,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::vector<std::uint8_t> Bytes(const std::string& text) { return {text.begin(), text.end()}; }
+std::vector<std::uint8_t> Bytes(const std::string& text) {
+  return {text.begin(), text.end()};
+}
 
 std::string Contents(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -54,8 +56,8 @@ class FileWriteTest : public ::testing::Test {
 
 TEST_F(FileWriteTest, ReplacesARegularFileWholeKeepingItsPermissions) {
   Put("a.txt", "old content, longer than the new");
-  fs::permissions(Path("a.txt"), fs::perms::owner_read | fs::perms::owner_write |
-                                     fs::perms::owner_exec);
+  fs::permissions(Path("a.txt"),
+                  fs::perms::owner_read | fs::perms::owner_write | fs::perms::owner_exec);
   std::string error;
   ASSERT_TRUE(WriteFileBytes(Path("a.txt"), Bytes("new"), error)) << error;
   EXPECT_EQ(Contents(Path("a.txt")), "new");
@@ -74,10 +76,8 @@ TEST_F(FileWriteTest, ALinkIsFollowedAndStaysALink) {
     const char* lands;  // the file that must receive the bytes
   };
   const Case cases[] = {
-      {"direct", "target.txt", "target.txt"},
-      {"absolute", dir_ / "target.txt", "target.txt"},
-      {"chain", "direct", "target.txt"},
-      {"sub/up", "../target.txt", "target.txt"},
+      {"direct", "target.txt", "target.txt"},     {"absolute", dir_ / "target.txt", "target.txt"},
+      {"chain", "direct", "target.txt"},          {"sub/up", "../target.txt", "target.txt"},
       {"dangling", "created.txt", "created.txt"},
   };
   for (const Case& c : cases) {

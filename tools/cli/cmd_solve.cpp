@@ -206,8 +206,9 @@ int RunSolve(const Args& args, std::istream& in, std::ostream& out, std::ostream
     return 0;
   }
   if (!args.empty()) {
-    return Fail(err, "solve",
-                "unexpected argument " + Quoted(args[0]) + " (it reads standard input; see --help)");
+    return Fail(
+        err, "solve",
+        "unexpected argument " + Quoted(args[0]) + " (it reads standard input; see --help)");
   }
 
   bool anyError = false;
