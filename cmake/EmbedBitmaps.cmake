@@ -1,7 +1,8 @@
 # Writes a C++ source that embeds resource bitmaps into the program's resource table.
 # Run in script mode: cmake -DLIST_FILE=<file with one path per line> -DOUTPUT=<.cpp> -P ...
-# Each file is named by its decimal id (157.bmp); the list was checked and sorted when the
-# build was configured.
+# Each file is named by its decimal id (157.bmp), or for icons by id and size (128-32.bmp,
+# kept under id * 100 + size); the list was checked and sorted when the build was configured.
+# FUNCTION names the table's function (EmbeddedBitmaps unless given).
 cmake_minimum_required(VERSION 3.20)
 
 # 24 bytes to a line (CMake's regular expressions have no repetition counts).
@@ -11,6 +12,9 @@ set(arrays "")
 set(rows "")
 foreach(path IN LISTS paths)
   get_filename_component(id "${path}" NAME_WE)
+  if(id MATCHES "^([0-9]+)-([0-9]+)$")
+    math(EXPR id "${CMAKE_MATCH_1} * 100 + ${CMAKE_MATCH_2}")
+  endif()
   file(READ "${path}" hex HEX)
   string(REGEX REPLACE "([0-9a-f][0-9a-f])" "0x\\1," bytes "${hex}")
   string(REGEX REPLACE "(${lineOfBytes})" "\\1\n    " bytes "${bytes}")
@@ -21,14 +25,17 @@ foreach(path IN LISTS paths)
   string(APPEND rows "    {${id}, kBitmap${id}, ${size}},\n")
 endforeach()
 
+if(NOT FUNCTION)
+  set(FUNCTION EmbeddedBitmaps)
+endif()
 if(rows STREQUAL "")
-  set(table "std::span<const EmbeddedResource> EmbeddedBitmaps() { return {}; }\n")
+  set(table "std::span<const EmbeddedResource> ${FUNCTION}() { return {}; }\n")
 else()
-  set(table "std::span<const EmbeddedResource> EmbeddedBitmaps() {\n  static const EmbeddedResource kTable[] = {\n${rows}  };\n  return kTable;\n}\n")
+  set(table "std::span<const EmbeddedResource> ${FUNCTION}() {\n  static const EmbeddedResource kTable[] = {\n${rows}  };\n  return kTable;\n}\n")
 endif()
 
 file(WRITE "${OUTPUT}"
-"// Generated from resources/bitmaps by cmake/EmbedBitmaps.cmake; do not edit.
+"// Generated from resources by cmake/EmbedBitmaps.cmake; do not edit.
 #include \"imaging/resource_table.h\"
 
 namespace qm::detail {

@@ -10,9 +10,9 @@
 #include "desktop/locator_state.h"
 #include "imaging/capture.h"
 #include "platform/sim/sim_platform.h"
-#include "practice_desktop.h"
+#include "practice/practice_desktop.h"
 #include "recognition/indicators.h"
-#include "recognition/recognition_state.h"
+#include "state/recognition.h"
 
 namespace qm {
 namespace {

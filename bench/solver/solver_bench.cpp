@@ -6,11 +6,11 @@
 
 #include <benchmark/benchmark.h>
 
-#include "app/control_flags.h"
 #include "base/random.h"
-#include "recognition/recognition_state.h"
-#include "settings/variables.h"
 #include "solver/engine.h"
+#include "state/app.h"
+#include "state/recognition.h"
+#include "state/settings.h"
 
 namespace {
 
@@ -39,7 +39,7 @@ qm::BoardState DealtBoard(int tilesLeft, bool fourTurns) {
 
 void Playing() {
   qm::ResetSettingsVariables();
-  qm::ResetControlFlags();
+  qm::ResetAppState();
   qm::ResetRecognitionState();
   qm::ResetSolverState();
   qm::ResetRandom();

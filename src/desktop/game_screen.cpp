@@ -4,13 +4,13 @@
 
 #include <algorithm>
 
-#include "app/control_flags.h"
 #include "desktop/locator_state.h"
 #include "desktop/mouse_input.h"
 #include "desktop/window_discovery.h"
 #include "imaging/capture.h"
 #include "imaging/search.h"
-#include "recognition/recognition_state.h"
+#include "state/app.h"
+#include "state/recognition.h"
 
 namespace qm {
 

@@ -2,11 +2,11 @@
 // record that notices the same move being played over and over.
 #include "desktop/game_screen.h"
 
-#include "app/control_flags.h"
 #include "desktop/mouse_input.h"
 #include "desktop/move_state.h"
-#include "recognition/recognition_state.h"
-#include "settings/variables.h"
+#include "state/app.h"
+#include "state/recognition.h"
+#include "state/settings.h"
 
 namespace qm {
 

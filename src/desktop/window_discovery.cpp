@@ -4,9 +4,10 @@
 #include <algorithm>
 #include <cctype>
 
+#include "state/app.h"
+
 namespace qm {
 
-WindowId mainWindowHandle = kNoWindow;
 WindowId confirmedGameWindow = kNoWindow;
 
 const char* const kExcludedClassFragments[40] = {
@@ -176,7 +177,6 @@ WindowId GetTopLevelWindow(WindowId window) {
 
 void ResetWindowDiscoveryState() {
   confirmedGameWindow = kNoWindow;
-  mainWindowHandle = kNoWindow;
 }
 
 }  // namespace qm

@@ -10,10 +10,6 @@
 
 namespace qm {
 
-// The assistant's own main window, never taken for the game. Written by the application
-// when its main dialog starts; declared here until the application module exists.
-extern WindowId mainWindowHandle;
-
 // The window confirmed to show the game at the game-area origin; the first choice of every
 // later search while it stays a visible, not minimised window.
 extern WindowId confirmedGameWindow;
@@ -58,7 +54,7 @@ std::string ReadClassName(WindowId window);
 // none.
 WindowId GetTopLevelWindow(WindowId window);
 
-// Back to the start values: no confirmed window and no main window.
+// Back to the start value: no confirmed window.
 void ResetWindowDiscoveryState();
 
 }  // namespace qm

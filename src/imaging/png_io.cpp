@@ -3,6 +3,7 @@
 
 #include <png.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <utility>
 
@@ -91,6 +92,42 @@ bool WritePngFile(const std::string& path, const Bitmap& bitmap, std::string& er
   std::vector<std::uint8_t> bytes;
   if (!EncodePng(bitmap, bytes, error)) return false;
   return WriteFileBytes(path, bytes, error);
+}
+
+bool DecodePng(const std::uint8_t* data, std::size_t size, Bitmap& out, std::string& error) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  if (png_image_begin_read_from_memory(&image, data, size) == 0) {
+    error = image.message;
+    return false;
+  }
+  image.format = PNG_FORMAT_BGR;
+  Bitmap picture;
+  if (!Bitmap::SizeAllowed(static_cast<int>(image.width), static_cast<int>(image.height)) ||
+      !Bitmap::Create(static_cast<int>(image.width), static_cast<int>(image.height), picture)) {
+    png_image_free(&image);
+    error = "picture too large";
+    return false;
+  }
+  const std::size_t rowBytes = static_cast<std::size_t>(image.width) * 3;
+  std::vector<std::uint8_t> rows(rowBytes * image.height);
+  const png_color black{0, 0, 0};
+  if (png_image_finish_read(&image, &black, rows.data(), 0, nullptr) == 0) {
+    error = image.message;
+    png_image_free(&image);
+    return false;
+  }
+  for (int y = 0; y < picture.Height(); ++y) {
+    std::copy_n(rows.data() + rowBytes * y, rowBytes, picture.View().Row(y));
+  }
+  out = std::move(picture);
+  return true;
+}
+
+bool ReadPngFile(const std::string& path, Bitmap& out, std::string& error) {
+  std::vector<std::uint8_t> bytes;
+  if (!ReadFileBytes(path, Bitmap::kMaxBytes, bytes, error)) return false;
+  return DecodePng(bytes.data(), bytes.size(), out, error);
 }
 
 }  // namespace qm

@@ -2,7 +2,6 @@
 // state, with the buttons, dialogs and indicators found by their reference pictures.
 #include <initializer_list>
 
-#include "app/control_flags.h"
 #include "desktop/game_screen.h"
 #include "desktop/locator_state.h"
 #include "desktop/mouse_input.h"
@@ -11,9 +10,10 @@
 #include "imaging/colour.h"
 #include "imaging/search.h"
 #include "recognition/indicators.h"
-#include "recognition/recognition_state.h"
 #include "recognition/tile_geometry.h"
-#include "settings/variables.h"
+#include "state/app.h"
+#include "state/recognition.h"
+#include "state/settings.h"
 
 namespace qm {
 

@@ -12,8 +12,8 @@
 #include "imaging/colour.h"
 #include "imaging/search.h"
 #include "recognition/indicators.h"
-#include "recognition/recognition_state.h"
 #include "recognition/tile_geometry.h"
+#include "state/recognition.h"
 
 namespace qm {
 

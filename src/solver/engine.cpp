@@ -5,10 +5,10 @@
 #include <algorithm>
 #include <array>
 
-#include "app/control_flags.h"
 #include "base/random.h"
-#include "recognition/recognition_state.h"
-#include "settings/variables.h"
+#include "state/app.h"
+#include "state/recognition.h"
+#include "state/settings.h"
 
 namespace qm {
 

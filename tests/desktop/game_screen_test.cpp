@@ -6,15 +6,15 @@
 
 #include <vector>
 
-#include "app/control_flags.h"
 #include "desktop/locator_state.h"
 #include "desktop/window_discovery.h"
 #include "imaging/capture.h"
 #include "imaging/resources.h"
 #include "imaging/search.h"
 #include "platform/sim/sim_platform.h"
-#include "recognition/recognition_state.h"
 #include "sim_canvas.h"
+#include "state/app.h"
+#include "state/recognition.h"
 
 namespace qm {
 namespace {
@@ -25,7 +25,7 @@ class Locator : public ::testing::Test {
  protected:
   void SetUp() override {
     SetCurrentPlatform(&sim);
-    ResetControlFlags();
+    ResetAppState();
     ResetLocatorState();
     ResetRecognitionState();
     ResetWindowDiscoveryState();

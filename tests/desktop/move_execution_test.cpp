@@ -5,15 +5,15 @@
 #include <cstdint>
 #include <vector>
 
-#include "app/control_flags.h"
 #include "base/random.h"
 #include "desktop/game_screen.h"
 #include "desktop/move_state.h"
 #include "desktop/window_discovery.h"
 #include "platform/sim/sim_platform.h"
-#include "recognition/recognition_state.h"
-#include "settings/variables.h"
 #include "sim_canvas.h"
+#include "state/app.h"
+#include "state/recognition.h"
+#include "state/settings.h"
 
 namespace qm {
 namespace {
@@ -27,7 +27,7 @@ class MoveExecution : public ::testing::Test {
  protected:
   void SetUp() override {
     SetCurrentPlatform(&sim);
-    ResetControlFlags();
+    ResetAppState();
     ResetSettingsVariables();
     ResetRecognitionState();
     ResetMoveState();

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/sim/sim_platform.h"
+#include "state/app.h"
 
 namespace qm {
 namespace {

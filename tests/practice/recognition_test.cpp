@@ -11,7 +11,7 @@
 #include <tuple>
 #include <vector>
 
-#include "app/control_flags.h"
+#include "assistant_state.h"
 #include "desktop/game_screen.h"
 #include "desktop/locator_state.h"
 #include "desktop/move_state.h"
@@ -27,12 +27,12 @@
 #include "practice/reference_cuts.h"
 #include "practice/renderer.h"
 #include "practice/truth.h"
-#include "assistant_state.h"
-#include "practice_desktop.h"
+#include "practice/practice_desktop.h"
 #include "recognition/indicators.h"
-#include "recognition/recognition_state.h"
-#include "settings/variables.h"
 #include "solver/engine.h"
+#include "state/app.h"
+#include "state/recognition.h"
+#include "state/settings.h"
 
 namespace qm::practice {
 namespace {

@@ -11,7 +11,7 @@
 #include "platform/sim/sim_platform.h"
 #include "play_helpers.h"
 #include "practice/browser_window.h"
-#include "practice_desktop.h"
+#include "practice/practice_desktop.h"
 
 namespace qm::practice {
 namespace {

@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "app/control_flags.h"
 #include "board_painter.h"
 #include "desktop/game_screen.h"
 #include "desktop/locator_state.h"
@@ -18,9 +17,10 @@
 #include "imaging/search.h"
 #include "platform/sim/sim_platform.h"
 #include "recognition/indicators.h"
-#include "recognition/recognition_state.h"
-#include "settings/variables.h"
 #include "sim_canvas.h"
+#include "state/app.h"
+#include "state/recognition.h"
+#include "state/settings.h"
 
 namespace qm {
 namespace {

@@ -14,9 +14,9 @@
 #include "imaging/search.h"
 #include "platform/sim/sim_platform.h"
 #include "recognition/indicators.h"
-#include "recognition/recognition_state.h"
 #include "recognition/tile_geometry.h"
 #include "sim_canvas.h"
+#include "state/recognition.h"
 
 namespace qm {
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/control_flags.h"
+#include "assistant_state.h"
 #include "desktop/game_screen.h"
 #include "desktop/locator_state.h"
 #include "desktop/move_state.h"
@@ -15,12 +15,12 @@
 #include "imaging/search.h"
 #include "platform/sim/sim_platform.h"
 #include "practice/truth.h"
-#include "assistant_state.h"
-#include "practice_desktop.h"
+#include "practice/practice_desktop.h"
 #include "recognition/indicators.h"
-#include "recognition/recognition_state.h"
-#include "settings/variables.h"
 #include "solver/engine.h"
+#include "state/app.h"
+#include "state/recognition.h"
+#include "state/settings.h"
 
 namespace qm {
 namespace {

@@ -5,11 +5,11 @@
 #include <initializer_list>
 #include <string_view>
 
-#include "app/control_flags.h"
 #include "base/random.h"
-#include "recognition/recognition_state.h"
-#include "settings/variables.h"
 #include "solver/engine.h"
+#include "state/app.h"
+#include "state/recognition.h"
+#include "state/settings.h"
 
 namespace qm::test {
 
@@ -31,7 +31,7 @@ inline BoardState Board(std::initializer_list<std::string_view> rows,
 
 inline void ResetEverything() {
   ResetSettingsVariables();
-  ResetControlFlags();
+  ResetAppState();
   ResetRecognitionState();
   ResetSolverState();
   ResetRandom();

@@ -2,21 +2,21 @@
 // starts as the program does.
 #pragma once
 
-#include "app/control_flags.h"
 #include "desktop/locator_state.h"
 #include "desktop/move_state.h"
 #include "desktop/window_discovery.h"
 #include "imaging/capture.h"
 #include "imaging/search.h"
 #include "recognition/indicators.h"
-#include "recognition/recognition_state.h"
-#include "settings/variables.h"
 #include "solver/engine.h"
+#include "state/app.h"
+#include "state/recognition.h"
+#include "state/settings.h"
 
 namespace qm {
 
 inline void ResetAssistantState() {
-  ResetControlFlags();
+  ResetAppState();
   ResetSettingsVariables();
   ResetLocatorState();
   ResetMoveState();

@@ -15,7 +15,7 @@
 #include "platform/sim/sim_platform.h"
 #include "practice/browser_window.h"
 #include "practice/geometry.h"
-#include "settings/variables.h"
+#include "state/settings.h"
 
 namespace qm::cli {
 

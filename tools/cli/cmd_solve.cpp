@@ -12,12 +12,12 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/control_flags.h"
 #include "base/quote.h"
 #include "base/random.h"
-#include "recognition/recognition_state.h"
-#include "settings/variables.h"
 #include "solver/engine.h"
+#include "state/app.h"
+#include "state/recognition.h"
+#include "state/settings.h"
 
 namespace qm::cli {
 
@@ -159,7 +159,7 @@ bool ApplyLine(const Json& line, BoardState& state, std::string& error) {
 
 void ResetEverything() {
   ResetSettingsVariables();
-  ResetControlFlags();
+  ResetAppState();
   ResetRecognitionState();
   ResetSolverState();
   ResetRandom();

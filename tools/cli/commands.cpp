@@ -10,6 +10,7 @@
 #include "cli/cmd_imaging.h"
 #include "cli/cmd_practice.h"
 #include "cli/cmd_recognize.h"
+#include "cli/cmd_shell.h"
 #include "cli/cmd_solve.h"
 
 namespace qm::cli {
@@ -24,6 +25,7 @@ const std::vector<Command>& Commands() {
        RunPracticeShot},
       {"recognize", "recognise a game picture shown in a simulated browser window",
        RunRecognize},
+      {"shell-shot", "paint the assistant's main window beside the practice game", RunShellShot},
   };
   return table;
 }

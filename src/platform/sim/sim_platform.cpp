@@ -406,7 +406,7 @@ void SimPlatform::PressButton(int physicalButton, bool down) {
   if (state_.buttonsSwapped && physicalButton == kVkLButton) logical = kVkRButton;
   if (state_.buttonsSwapped && physicalButton == kVkRButton) logical = kVkLButton;
 
-  const WindowId target = WindowFromPoint(state_.cursor);
+  const WindowId target = MouseTarget();
   const SimWindow* w = Find(target);
   if (w == nullptr || !w->inputHandler) return;
   WinRect rect;
@@ -629,6 +629,7 @@ WindowId SimPlatform::CreateSimWindow(const SimWindowSpec& desc) {
   w.parent = parent;
   w.provider = desc.provider;
   w.inputHandler = desc.inputHandler;
+  w.trackMouseMoves = desc.trackMouseMoves;
   w.visible = desc.visible;
   w.minimized = parent == kNoWindow && desc.minimized;
   w.topmost = parent == kNoWindow && desc.topmost;
@@ -669,6 +670,12 @@ void SimPlatform::AddShellWindows() {
   tray.topmost = true;
   tray.activate = false;
   CreateSimWindow(tray);
+}
+
+bool SimPlatform::DestroySimWindow(WindowId window) {
+  if (Find(window) == nullptr) return false;
+  Destroy(window);
+  return true;
 }
 
 bool SimPlatform::SetWindowTitle(WindowId window, const std::string& title) {
@@ -721,6 +728,35 @@ bool SimPlatform::TimerPeriod(WindowId window, std::uintptr_t id, std::uint32_t&
 void SimPlatform::UserMoveCursor(int x, int y) {
   state_.cursor.x = std::clamp(x, 0, state_.screenWidth - 1);
   state_.cursor.y = std::clamp(y, 0, state_.screenHeight - 1);
+  const WindowId target = MouseTarget();
+  const SimWindow* w = Find(target);
+  if (w == nullptr || !w->inputHandler || !w->trackMouseMoves) return;
+  WinRect rect;
+  GetWindowRect(target, rect);
+  SimInputEvent event;
+  event.kind = SimInputEvent::Kind::kMouseMove;
+  event.point = WinPoint{state_.cursor.x - rect.left, state_.cursor.y - rect.top};
+  const InputHandler handler = w->inputHandler;
+  handler(target, event);
+}
+
+WindowId SimPlatform::MouseTarget() {
+  if (state_.capture != kNoWindow && Find(state_.capture) != nullptr) return state_.capture;
+  return WindowFromPoint(state_.cursor);
+}
+
+void SimPlatform::SetCaptureWindow(WindowId window) {
+  state_.capture = Find(window) != nullptr ? window : kNoWindow;
+}
+
+bool SimPlatform::NextTimerDue(std::uint64_t& out) const {
+  bool any = false;
+  for (const SimTimer& timer : state_.timers) {
+    const std::uint64_t due = timer.pending ? state_.now : timer.due;
+    if (!any || due < out) out = due;
+    any = true;
+  }
+  return any;
 }
 
 void SimPlatform::UserPressButton(int physicalButton) {
@@ -764,6 +800,7 @@ void SimPlatform::Destroy(WindowId window) {
   std::erase_if(state_.timers, [window](const SimTimer& t) { return t.window == window; });
   std::erase_if(state_.posted, [window](const Message& m) { return m.window == window; });
   LeaveForeground(window);
+  if (state_.capture == window) state_.capture = kNoWindow;
   state_.windows.erase(window);
 }
 

@@ -48,7 +48,8 @@ using ContentProvider = std::function<void(WindowId window, Frame& frame)>;
 
 // Input that reached a window.
 struct SimInputEvent {
-  enum class Kind { kButtonDown, kButtonUp, kKeyDown, kKeyUp };
+  // kMouseMove reaches only windows that track mouse moves (SimWindowSpec::trackMouseMoves).
+  enum class Kind { kButtonDown, kButtonUp, kKeyDown, kKeyUp, kMouseMove };
   Kind kind = Kind::kButtonDown;
   // For a button: the button as the window sees it, the swap applied (kVkLButton is the
   // primary button). For a key: its virtual-key code.
@@ -72,6 +73,7 @@ struct SimWindowSpec {
   bool minimized = false;  // top-level windows only
   bool topmost = false;    // top-level windows only
   bool activate = true;    // a visible, not minimised top-level window becomes the foreground
+  bool trackMouseMoves = false;  // the input handler also hears every cursor move over it
 };
 
 // One injected record, as the desktop received it.
@@ -97,6 +99,7 @@ struct SimWindow {
   bool visible = true;
   bool minimized = false;
   bool topmost = false;
+  bool trackMouseMoves = false;
 };
 
 struct SimTimer {
@@ -121,6 +124,8 @@ struct SimState {
   std::map<WindowId, SimWindow> windows;
   std::vector<WindowId> topLevel;  // front to back; the topmost band first
   WindowId foreground = kNoWindow;
+  // While set, every mouse event goes to this window wherever the cursor is (mouse capture).
+  WindowId capture = kNoWindow;
   WindowId nextWindowId = 0x20000;
   std::deque<Message> posted;
   std::vector<SimTimer> timers;
@@ -175,6 +180,9 @@ class SimPlatform : public Platform {
   // "SHELLDLL_DefView" and "SysListView32") behind everything, and the topmost taskbar
   // "Shell_TrayWnd" along the bottom of the screen. Neither becomes the foreground.
   void AddShellWindows();
+  // Destroys a window of this desktop's own programs with its descendants, timers and queued
+  // messages (what DestroyWindow does). False for an unknown window.
+  bool DestroySimWindow(WindowId window);
   bool SetWindowTitle(WindowId window, const std::string& title);
   bool SetContentProvider(WindowId window, ContentProvider provider);
   bool SetInputHandler(WindowId window, InputHandler handler);
@@ -190,6 +198,12 @@ class SimPlatform : public Platform {
   std::uint64_t Now() const { return state_.now; }
   // The period of an armed timer; false when the window has no such timer.
   bool TimerPeriod(WindowId window, std::uintptr_t id, std::uint32_t& out) const;
+  // Virtual milliseconds at which the next timer falls due; false when no timer is armed.
+  bool NextTimerDue(std::uint64_t& out) const;
+  // Mouse capture, as a window of this thread takes it: while set, button and move events go
+  // to that window's input handler, with points relative to its rectangle. kNoWindow releases.
+  void SetCaptureWindow(WindowId window);
+  WindowId CaptureWindow() const { return state_.capture; }
   // Messages posted and not yet retrieved (timers not counted).
   std::size_t PostedMessageCount() const { return state_.posted.size(); }
   const std::vector<SimInputLogEntry>& InputLog() const { return state_.inputLog; }
@@ -227,6 +241,8 @@ class SimPlatform : public Platform {
   void ApplyMouseRecord(const MouseInput& mouse);
   void PressButton(int physicalButton, bool down);
   void DeliverKey(int vk, bool down);
+  // The window that hears mouse events now: the capture window, else the one under the cursor.
+  WindowId MouseTarget();
   void UpdateTimers();
 
   SimState state_;

@@ -1,5 +1,5 @@
 // Storage and start values of the process-wide settings variables.
-#include "settings/variables.h"
+#include "state/settings.h"
 
 namespace qm {
 

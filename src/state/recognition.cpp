@@ -1,5 +1,5 @@
 // Storage and start values of the recognition outputs.
-#include "recognition/recognition_state.h"
+#include "state/recognition.h"
 
 namespace qm {
 

@@ -1,7 +1,6 @@
 // Process-wide outputs of tile recognition that later stages (the solver, move execution)
 // read directly, and the click ticks and remembered special areas that the locator and move
-// execution write too. Kept apart from recognition's behaviour so that lower layers can link
-// these variables alone.
+// execution write too.
 #pragma once
 
 #include <cstdint>

@@ -1,4 +1,4 @@
-// Test helper: the practice game's browser window living on the simulated desktop, as a browser
+// The practice game's browser window living on the simulated desktop, as a browser
 // would: a top-level window of the browser's class whose content is the rendered game, a page
 // child of the page class that follows the window's size, clicks and keys passed to the game.
 #pragma once

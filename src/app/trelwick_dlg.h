@@ -1,0 +1,110 @@
+// The main dialog: owns the solver, the game screen and the board display, starts up the
+// window, and runs the control loop on its timers and buttons.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "desktop/game_screen.h"
+#include "solver/engine.h"
+#include "ui/skin_dialog.h"
+#include "ui/velko_display.h"
+
+namespace qm {
+
+// Timers of the main dialog.
+constexpr std::uintptr_t kTimerTray = 103;        // one shot: hide into the notification area
+constexpr std::uintptr_t kTimerMonitor = 104;     // monitor tick
+constexpr std::uintptr_t kTimerAutoPlay = 105;    // auto-play tick
+constexpr std::uintptr_t kTimerPlayLimit = 106;   // play-time limit reached
+constexpr std::uintptr_t kTimerElapsed = 107;     // elapsed play time, every second
+constexpr std::uintptr_t kTimerElapsedOn = 108;   // one shot, 60 s after start-up
+constexpr std::uintptr_t kTimerKeepFront = 109;   // keep the game in front
+
+constexpr std::uint32_t kMonitorPeriod = 500;
+constexpr std::uint32_t kHintPause = 2000;
+constexpr std::uint32_t kFirstPlayTick = 500;
+constexpr std::uint32_t kPlayTickPerSpeed = 301;
+constexpr std::uint32_t kElapsedPeriod = 1000;
+constexpr std::uint32_t kElapsedDelay = 60000;
+constexpr std::uint32_t kKeepFrontPeriod = 500;
+constexpr std::uint32_t kKeepFrontWait = 3000;
+constexpr std::uint32_t kTrayDelay = 100;
+
+// Pane texts of the state pane.
+constexpr const char* kMonitoringText = "Monitoring game";
+constexpr const char* kNotFoundText = "Game Not Found";
+constexpr const char* kSearchingText = "Searching for game area";
+constexpr const char* kSearchingZoomText = "searching for game area";
+constexpr const char* kPlayingText = "Playing...";
+
+// The status panes by use.
+constexpr int kStatePane = 0;
+constexpr int kElapsedPane = 1;
+constexpr int kGamesPane = 2;
+constexpr int kScorePane = 3;
+constexpr int kWinsPane = 4;
+
+// Period of timer 106 for a play time (0 to 5); 0 when the value selects no limit.
+std::uint32_t PlayTimeLimitPeriod(int playTime);
+// "%H:%M:%S" of a span of days, the hour counted modulo 24.
+std::string FormatElapsed(double days);
+// The main window's size after the screen-density adjustment for the sum of the horizontal
+// and vertical pixels per inch; false when the template's size stays (sum below 194).
+bool DensityAdjustedSize(int dpiSum, int skinWidth, int skinHeight, int& width, int& height);
+
+class CTrelwickDlg : public ui::CSkinDialog {
+ public:
+  CTrelwickDlg();
+  ~CTrelwickDlg() override;
+
+  // The control loop's commands and steps.
+  void OnAutoPlay();
+  void OnShowHint();
+  void OnPlayHint();
+  void MonitorStep();
+  void PlayStep();
+  void StartPlayTimeLimit();
+  // Counts an end of game and a win from the state just recognised.
+  void UpdateStatistics(const BoardState& board);
+
+  Engine engine;
+  GameScreen screen;
+  ui::VelkoDisplay display;
+  ui::Icon icon;
+  bool elapsedTimeEnabled = false;
+  bool lastMoveDone = false;
+  bool stepIdle = false;
+  double autoPlayStartTime = 0.0;
+
+ protected:
+  bool OnInitDialog() override;
+  void OnPaint(ui::Dc& dc) override;
+  bool OnCommand(int id, int code) override;
+  void OnTimer(std::uintptr_t id) override;
+  void OnClose() override;
+  void OnSysCommand(std::uint32_t command) override;
+  bool OnMessage(const Message& message) override;
+
+ private:
+  void MonitorTick();
+  void AutoPlayTick();
+  void KeepInFrontTick();
+  void ShowSearchingState();
+  void SetHighScore(int score);
+  // Moves the cursor 25 pixels up from where it is.
+  void NudgeCursorUp();
+};
+
+// The last cursor point and movement tick of the user-interference check, and the wait flag
+// of the keep-in-front timer; kept between ticks for the process.
+struct ControlLoopMemory {
+  WinPoint lastCursorPoint;
+  std::uint32_t lastMovementTick = 0;
+  bool lastMovementTickSet = false;
+  bool foregroundWaitPending = false;
+};
+extern ControlLoopMemory controlLoopMemory;
+void ResetControlLoopMemory();
+
+}  // namespace qm

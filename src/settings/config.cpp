@@ -1,0 +1,103 @@
+// CConfig on the INI store, and the settings' load and save.
+#include "settings/config.h"
+
+#include "settings/ini_store.h"
+#include "settings/program_path.h"
+#include "settings/settings_files.h"
+#include "state/settings.h"
+
+namespace qm {
+
+bool SettingsPathFor(const std::string& programPath, std::string& out) {
+  const std::size_t lastSeparator = programPath.find_last_of("\\/");
+  if (lastSeparator == std::string::npos) return false;
+  std::string path = programPath.substr(0, lastSeparator + 1) + kSettingsFileName;
+  if (path.size() >= kMaxSettingsPath) return false;
+  out = std::move(path);
+  return true;
+}
+
+CConfig::CConfig() {
+  std::string programPath;
+  if (ProgramPath(programPath)) SettingsPathFor(programPath, path_);
+}
+
+int CConfig::GetInt(std::string_view section, std::string_view key, int defaultValue) const {
+  return IniGetInt(CurrentSettingsFiles(), path_, section, key, defaultValue);
+}
+
+std::string CConfig::GetString(std::string_view section, std::string_view key,
+                               std::string_view defaultValue) const {
+  return IniGetString(CurrentSettingsFiles(), path_, section, key, defaultValue);
+}
+
+bool CConfig::WriteInt(std::string_view section, std::string_view key, int value) const {
+  return WriteString(section, key, std::to_string(value));
+}
+
+bool CConfig::WriteString(std::string_view section, std::string_view key,
+                          std::string_view text) const {
+  return IniWriteString(CurrentSettingsFiles(), path_, section, key, text);
+}
+
+void LoadSettings() {
+  const CConfig config;
+  const SettingsValues defaults;
+  auto getInt = [&](const SettingKey& k, int defaultValue) {
+    return config.GetInt(k.section, k.key, defaultValue);
+  };
+  auto getBool = [&](const SettingKey& k, bool defaultValue) {
+    return getInt(k, defaultValue ? 1 : 0) != 0;
+  };
+  playSpeed = getInt(kPlaySpeedKey, defaults.playSpeed);
+  alwaysHint = getBool(kAlwaysHintKey, defaults.alwaysHint);
+  minimizeToTray = getBool(kMinimizeToTrayKey, defaults.minimizeToTray);
+  alwaysOnTop = getBool(kAlwaysOnTopKey, defaults.alwaysOnTop);
+  alwaysPlayAgain = getBool(kAlwaysPlayAgainKey, defaults.alwaysPlayAgain);
+  playTime = getInt(kPlayTimeKey, defaults.playTime);
+  blueHintMode = getInt(kBlueHintModeKey, defaults.blueHintMode);
+  playSoundOnStart = getBool(kPlaySoundOnStartKey, defaults.playSoundOnStart);
+  soundFile = config.GetString(kSoundFileKey.section, kSoundFileKey.key, defaults.soundFile);
+  fasterRanks = getBool(kFasterRanksKey, defaults.fasterRanks);
+
+  if (playSpeed < 1 || playSpeed > 10) playSpeed = defaults.playSpeed;
+  if (playTime < 6) alwaysPlayAgain = true;
+}
+
+bool SaveSettings(const SettingsValues& values) {
+  const CConfig config;
+  bool saved = true;
+  auto writeInt = [&](const SettingKey& k, int value) {
+    saved = config.WriteInt(k.section, k.key, value) && saved;
+  };
+  writeInt(kPlaySpeedKey, values.playSpeed);
+  writeInt(kAlwaysHintKey, values.alwaysHint);
+  writeInt(kMinimizeToTrayKey, values.minimizeToTray);
+  writeInt(kAlwaysOnTopKey, values.alwaysOnTop);
+  writeInt(kAlwaysPlayAgainKey, values.alwaysPlayAgain);
+  writeInt(kPlayTimeKey, values.playTime);
+  writeInt(kBlueHintModeKey, values.blueHintMode);
+  writeInt(kPlaySoundOnStartKey, values.playSoundOnStart);
+  saved = config.WriteString(kSoundFileKey.section, kSoundFileKey.key, values.soundFile) && saved;
+  writeInt(kFasterRanksKey, values.fasterRanks);
+  writeInt(kDontUsePowerupsKey, values.dontUsePowerups);
+  return saved;
+}
+
+SettingsValues CurrentSettingsValues() {
+  SettingsValues values;
+  values.playSpeed = playSpeed;
+  values.alwaysHint = alwaysHint;
+  values.minimizeToTray = minimizeToTray;
+  values.alwaysOnTop = alwaysOnTop;
+  values.alwaysPlayAgain = alwaysPlayAgain;
+  values.playTime = playTime;
+  values.blueHintMode = blueHintMode;
+  values.playSoundOnStart = playSoundOnStart;
+  values.soundFile = soundFile;
+  values.fasterRanks = fasterRanks;
+  values.dontUsePowerups = dontUsePowerups;
+  return values;
+}
+
+}  // namespace qm

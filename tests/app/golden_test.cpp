@@ -1,0 +1,56 @@
+// The main window painted in each look, compared with the committed pictures. Set
+// QM_UPDATE_GOLDEN=1 to write the pictures anew after a deliberate change of the look.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+
+#include "app_fixture.h"
+#include "host/shell_shot.h"
+#include "imaging/png_io.h"
+
+namespace qm {
+namespace {
+
+// Text is antialiased by FreeType; a small difference per pixel is allowed, and only a few
+// pixels may differ by more.
+constexpr int kChannelTolerance = 24;
+constexpr double kOutlierShare = 0.002;
+
+int ChannelDistance(COLORREF a, COLORREF b) {
+  return std::max({std::abs(RedOf(a) - RedOf(b)), std::abs(GreenOf(a) - GreenOf(b)),
+                   std::abs(BlueOf(a) - BlueOf(b))});
+}
+
+class GoldenTest : public AppTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(GoldenTest, MainWindowLooksAsCommitted) {
+  ShellState state;
+  ASSERT_TRUE(ParseShellState(GetParam(), state));
+  Bitmap picture;
+  ASSERT_TRUE(PaintShellState(Host(), state, 1, 0, false, picture));
+  const std::string path = std::string(QM_GOLDEN_DIR) + "/main-" + GetParam() + ".png";
+  std::string error;
+  if (std::getenv("QM_UPDATE_GOLDEN") != nullptr) {
+    ASSERT_TRUE(WritePngFile(path, picture, error)) << error;
+  }
+  Bitmap golden;
+  ASSERT_TRUE(ReadPngFile(path, golden, error)) << path << ": " << error;
+  ASSERT_EQ(picture.GetSize(), golden.GetSize());
+  int outliers = 0;
+  for (int y = 0; y < golden.Height(); ++y) {
+    for (int x = 0; x < golden.Width(); ++x) {
+      if (ChannelDistance(picture.GetPixel(x, y), golden.GetPixel(x, y)) > kChannelTolerance) {
+        ++outliers;
+      }
+    }
+  }
+  EXPECT_LE(outliers, kOutlierShare * golden.Width() * golden.Height()) << path;
+}
+
+INSTANTIATE_TEST_SUITE_P(Looks, GoldenTest,
+                         ::testing::Values("expanded", "collapsed", "autoplay"));
+
+}  // namespace
+}  // namespace qm

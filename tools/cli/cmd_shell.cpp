@@ -1,0 +1,101 @@
+// quillmere-cli shell-shot: starts the real main window on the headless backend beside the
+// practice game, brings it to the asked state and writes its picture.
+#include "cli/cmd_shell.h"
+
+#include <charconv>
+#include <ostream>
+#include <string>
+
+#include "host/shell_shot.h"
+#include "imaging/png_io.h"
+
+namespace qm::cli {
+
+namespace {
+
+constexpr const char* kUsage =
+    "usage: quillmere-cli shell-shot --state expanded|collapsed|autoplay --out FILE.png\n"
+    "                                [--seed N] [--blue-hints 0|1|2] [--dpi N] [--desktop]\n"
+    "  Starts the assistant's main window on the simulated desktop beside the practice game\n"
+    "  (seeded with N, default 1), lets it find and read the game, brings it to the state\n"
+    "  and writes the window's picture (with --desktop: the whole screen) as a PNG.\n"
+    "  --blue-hints sets the blue-frame mode (0 all moves, 1 my matches, 2 none; default 2).\n";
+
+bool ParseInt(const std::string& text, int low, int high, int& out) {
+  int v = 0;
+  const char* end = text.data() + text.size();
+  const auto [ptr, ec] = std::from_chars(text.data(), end, v);
+  if (ec != std::errc() || ptr != end || text.empty() || v < low || v > high) return false;
+  out = v;
+  return true;
+}
+
+}  // namespace
+
+int RunShellShot(const Args& args, std::istream&, std::ostream& out, std::ostream& err) {
+  std::string state;
+  std::string path;
+  int seed = 1;
+  int blueHints = 2;
+  int dpi = 96;
+  bool desktop = false;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    if (a == "--help" || a == "-h") {
+      out << kUsage;
+      return 0;
+    }
+    if (a == "--desktop") {
+      desktop = true;
+      continue;
+    }
+    if (i + 1 >= args.size()) {
+      err << "shell-shot: " << a << " needs a value (see --help)\n";
+      return 2;
+    }
+    const std::string& v = args[++i];
+    if (a == "--state") {
+      state = v;
+    } else if (a == "--out") {
+      path = v;
+    } else if (a == "--seed" && ParseInt(v, 0, 1 << 30, seed)) {
+    } else if (a == "--blue-hints" && ParseInt(v, 0, 2, blueHints)) {
+    } else if (a == "--dpi" && ParseInt(v, 48, 480, dpi)) {
+    } else {
+      err << "shell-shot: bad option " << a << " (see --help)\n";
+      return 2;
+    }
+  }
+  ShellState shellState = ShellState::kExpanded;
+  if (!ParseShellState(state, shellState)) {
+    err << "shell-shot: --state must be expanded, collapsed or autoplay\n";
+    return 2;
+  }
+  if (path.empty()) {
+    err << "shell-shot: --out FILE.png is required\n";
+    return 2;
+  }
+
+  AssistantDesktopOptions options;
+  options.dpi = dpi;
+  AssistantDesktop host(options);
+  if (!host.Ready()) {
+    err << "shell-shot: the fonts for the window framework are missing (fonts-liberation)\n";
+    return 2;
+  }
+  Bitmap picture;
+  if (!PaintShellState(host, shellState, static_cast<std::uint32_t>(seed), blueHints, desktop,
+                       picture)) {
+    err << "shell-shot: the window could not be captured\n";
+    return 2;
+  }
+  std::string error;
+  if (!WritePngFile(path, picture, error)) {
+    err << "shell-shot: " << error << "\n";
+    return 2;
+  }
+  out << "wrote " << path << " (" << picture.Width() << " x " << picture.Height() << ")\n";
+  return 0;
+}
+
+}  // namespace qm::cli
