@@ -2,9 +2,8 @@
 // for the BMP reader, and pieces of them and of the practice game's screens in the picture
 // targets' input layout.
 //
-// usage: fuzz_make_seeds SOURCE_DIR OUT_DIR   (OUT_DIR/bmp, search, regions, text, solve)
-#include <png.h>
-
+// usage: fuzz_make_seeds SOURCE_DIR OUT_DIR
+//        (OUT_DIR/bmp, search, regions, text, solve, ini)
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -15,32 +14,13 @@
 #include "fuzz_input.h"
 #include "imaging/bmp_io.h"
 #include "imaging/file_bytes.h"
+#include "imaging/png_io.h"
 
 namespace fs = std::filesystem;
 using qm::Bitmap;
 using qm::Rect;
 
 namespace {
-
-// A PNG file as a picture, through libpng's simplified reader.
-bool ReadPng(const fs::path& path, Bitmap& out) {
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&image, path.c_str())) return false;
-  image.format = PNG_FORMAT_BGR;
-  std::vector<png_byte> pixels(PNG_IMAGE_SIZE(image));
-  if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr)) return false;
-  Bitmap picture;
-  if (!Bitmap::Create(static_cast<int>(image.width), static_cast<int>(image.height), picture)) {
-    return false;
-  }
-  const std::size_t rowBytes = 3 * static_cast<std::size_t>(image.width);
-  for (int y = 0; y < picture.Height(); ++y) {
-    std::copy_n(pixels.data() + rowBytes * y, rowBytes, picture.View().Row(y));
-  }
-  out = std::move(picture);
-  return true;
-}
 
 bool Save(const fs::path& path, const std::vector<std::uint8_t>& bytes) {
   std::string error;
@@ -107,7 +87,7 @@ int main(int argc, char** argv) {
   }
   const fs::path source = argv[1];
   const fs::path out = argv[2];
-  for (const char* target : {"bmp", "search", "regions", "text", "solve"}) {
+  for (const char* target : {"bmp", "search", "regions", "text", "solve", "ini"}) {
     fs::create_directories(out / target);
   }
 
@@ -123,13 +103,15 @@ int main(int argc, char** argv) {
   }
   for (const auto& entry : fs::directory_iterator(source / "docs" / "screens")) {
     Bitmap screen;
-    if (entry.path().extension() != ".png" || !ReadPng(entry.path(), screen)) continue;
+    std::string error;
+    if (entry.path().extension() != ".png" || !qm::ReadPngFile(entry.path(), screen, error)) {
+      continue;
+    }
     const std::string name = entry.path().stem().string();
     // The page's top-left corner, the board's middle, and the score boxes of the end screens.
     pictures.emplace_back(name + "-corner", Cut(screen, 0, 75, 64, 64));
     pictures.emplace_back(name + "-middle", Cut(screen, 300, 300, 64, 64));
     std::vector<std::uint8_t> bytes;
-    std::string error;
     if (qm::EncodeBmp(Cut(screen, 60, 80, 160, 100), bytes, error)) {
       Save(out / "bmp" / (name + ".bmp"), bytes);
     }
@@ -155,6 +137,21 @@ int main(int argc, char** argv) {
   for (const std::string& line : lines) {
     Save(out / "solve" / ("lines-" + std::to_string(n++)),
          std::vector<std::uint8_t>(line.begin(), line.end()));
+  }
+
+  // Settings files as the program writes them and as an editor might leave them, each with a
+  // section, key and value to look up and set.
+  const std::string ini[] = {
+      std::string("\x05SPEED\x0aPlaySpeed:\x01") + "3" +
+          "[SPEED]\r\nPlaySpeed:=2\r\n[GENERAL]\r\nAlwaysHint:=1\r\nMinimizeToTray:=0\r\n"
+          "[AUTO-PLAY]\r\nShow:=2\r\n[SOUND]\r\nSoundFile:=\"Quillmere.wav\"\r\n",
+      std::string("\x04GAME\x0a") + "fasteranks\x02" + "0x" +
+          "\xef\xbb\xbf ; comment\n[ game ]\n FASTERANKS = -12abc \n[GAME]\nfasteranks=1",
+  };
+  n = 0;
+  for (const std::string& text : ini) {
+    Save(out / "ini" / ("settings-" + std::to_string(n++)),
+         std::vector<std::uint8_t>(text.begin(), text.end()));
   }
   return 0;
 }
