@@ -31,6 +31,8 @@ TEST_F(CliFilesTest, EchoedArgumentsCannotBreakTheLine) {
       {"practice-shot", odd},
       {"practice-shot", "--seed", "1", "--screen", "board", "--out", Path(odd + "/a.bmp"),
        "--truth", Path("a.json")},
+      {"shell-shot", "--" + odd, "value"},
+      {"shell-shot", "--state", "expanded", "--" + odd},
       {"recognize", "--" + odd},
       {"recognize", Path(odd)},
   };
