@@ -245,6 +245,7 @@ void CTrelwickDlg::AutoPlayTick() {
 }
 
 void CTrelwickDlg::PlayStep() {
+  ++playStepCount;
   stepIdle = false;
   const BoardState board = screen.ReadScreenState();
   const MoveList moves = engine.FindMove(board);

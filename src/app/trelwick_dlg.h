@@ -76,6 +76,8 @@ class CTrelwickDlg : public ui::CSkinDialog {
   bool lastMoveDone = false;
   bool stepIdle = false;
   double autoPlayStartTime = 0.0;
+  // Play steps run so far (for the practice run's figures).
+  int playStepCount = 0;
 
  protected:
   bool OnInitDialog() override;

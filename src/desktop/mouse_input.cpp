@@ -2,6 +2,7 @@
 #include "desktop/mouse_input.h"
 
 #include "base/random.h"
+#include "desktop/window_discovery.h"
 
 namespace qm {
 
@@ -51,6 +52,10 @@ bool ClickInRect(WindowId window, const WinRect& rect, int button, bool restoreC
   WinPoint saved;
   if (restoreCursor) platform.GetCursorPos(saved);
   WindowToScreen(window, point);
+  // Another program's window over the point would take the click: send nothing.
+  if (GetTopLevelWindow(platform.WindowFromPoint(point)) != GetTopLevelWindow(window)) {
+    return false;
+  }
   MoveCursorTo(point.x, point.y);
   platform.Sleep(prePressDelay);
   SendOne(MouseRecord(events.press));

@@ -17,7 +17,8 @@ constexpr int kMiddleButton = 2;
 // bottom edges are never hit): moves the cursor there, waits prePressDelay ms, presses,
 // holds (random 0..7) + minHold ms, releases, and with restoreCursor waits restoreDelay ms
 // and moves the cursor back. Sleeps without dispatching messages. False, with nothing sent,
-// when the window is gone or rect is empty.
+// when the window is gone, rect is empty, or another window covers the chosen point (the
+// click would land in another program).
 bool ClickInRect(WindowId window, const WinRect& rect, int button, bool restoreCursor,
                  std::uint32_t restoreDelay, std::uint32_t prePressDelay,
                  std::uint32_t minHold);

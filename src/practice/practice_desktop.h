@@ -35,6 +35,13 @@ class PracticeDesktop {
     Sync();
   }
 
+  // The browser window leaves the desktop with its host (the desktop must outlive the host).
+  ~PracticeDesktop() {
+    if (sim_.IsWindow(window_)) sim_.UserClose(window_);
+  }
+  PracticeDesktop(const PracticeDesktop&) = delete;
+  PracticeDesktop& operator=(const PracticeDesktop&) = delete;
+
   // Brings the page child and the game's layout to the window's current size, as the browser
   // does after a resize.
   void Sync() {

@@ -5,7 +5,6 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
-#include <atomic>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -61,7 +60,7 @@ bool WriteAll(int fd, std::string_view bytes) {
 // A file name beside target that no other writer uses: the process id keeps two running
 // copies of the program apart, the counter two writes of one.
 std::string TemporaryName(const std::string& target, int attempt) {
-  static std::atomic<unsigned> counter{0};
+  static unsigned counter = 0;
   return target + "." + std::to_string(ProcessId()) + "-" + std::to_string(counter++) + "-" +
          std::to_string(attempt) + ".tmp";
 }

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <utility>
+#include <vector>
 
 #include "imaging/resources.h"
 #include "ui/resource_icons.h"
@@ -99,8 +100,8 @@ WinRect Dc::ClipFor(int width, int height) const {
   return clip;
 }
 
-bool Dc::BitBlt(int x, int y, int width, int height, const Dc& source, int sx, int sy,
-                RasterOp rop) {
+bool Dc::BitBltReference(int x, int y, int width, int height, const Dc& source, int sx, int sy,
+                         RasterOp rop) {
   if (target_ == nullptr || target_->Empty()) return false;
   Bitmap& dest = target_->Pixels();
   const WinRect area = Intersect(ClipFor(dest.Width(), dest.Height()),
@@ -115,8 +116,8 @@ bool Dc::BitBlt(int x, int y, int width, int height, const Dc& source, int sx, i
   return true;
 }
 
-bool Dc::StretchBlt(int x, int y, int width, int height, const Dc& source, int sx, int sy,
-                    int sourceWidth, int sourceHeight, RasterOp rop) {
+bool Dc::StretchBltReference(int x, int y, int width, int height, const Dc& source, int sx,
+                             int sy, int sourceWidth, int sourceHeight, RasterOp rop) {
   if (target_ == nullptr || target_->Empty()) return false;
   if (width <= 0 || height <= 0 || sourceWidth <= 0 || sourceHeight <= 0) return false;
   Bitmap& dest = target_->Pixels();
@@ -152,6 +153,152 @@ bool Dc::StretchBlt(int x, int y, int width, int height, const Dc& source, int s
         if (destMono) s = (RedOf(s) + GreenOf(s) + BlueOf(s)) >= 3 * 128 ? kWhite : kBlack;
       }
       dest.SetPixel(dx, dy, ApplyRop(rop, s, dest.GetPixel(dx, dy)));
+    }
+  }
+  return true;
+}
+
+namespace {
+
+// Reads source pixels straight from the bytes, converted as SourceReader converts them.
+struct FastSource {
+  ConstPixelView view;
+  bool empty = true;
+  bool toColour = false;  // monochrome source into a colour destination
+  bool toMono = false;    // colour source into a monochrome destination
+  std::uint8_t bk[3] = {0, 0, 0};      // source background (blue, green, red)
+  std::uint8_t text[3] = {0, 0, 0};    // destination text colour
+  std::uint8_t destBk[3] = {0, 0, 0};  // destination background colour
+
+  // Writes the converted pixel (blue, green, red) at (x, y); outside the source the pixel
+  // reads as black before the conversion.
+  void At(int x, int y, std::uint8_t* out) const {
+    static constexpr std::uint8_t kBlackPixel[3] = {0, 0, 0};
+    if (empty) {
+      out[0] = out[1] = out[2] = 0;
+      return;
+    }
+    const bool inside = x >= 0 && y >= 0 && x < view.width && y < view.height;
+    const std::uint8_t* p = inside ? view.At(x, y) : kBlackPixel;
+    if (toColour) {
+      const std::uint8_t* c = p[0] == 0xFF ? destBk : text;
+      out[0] = c[0], out[1] = c[1], out[2] = c[2];
+    } else if (toMono) {
+      const std::uint8_t v = (p[0] == bk[0] && p[1] == bk[1] && p[2] == bk[2]) ? 0xFF : 0;
+      out[0] = out[1] = out[2] = v;
+    } else {
+      out[0] = p[0], out[1] = p[1], out[2] = p[2];
+    }
+  }
+};
+
+void Bgr(COLORREF c, std::uint8_t* out) {
+  out[0] = BlueOf(c);
+  out[1] = GreenOf(c);
+  out[2] = RedOf(c);
+}
+
+FastSource FastSourceFor(const Dc& source, const Dc& dest) {
+  FastSource f;
+  const GdiBitmap* bitmap = source.SelectedBitmap();
+  const GdiBitmap* target = dest.SelectedBitmap();
+  if (bitmap == nullptr || bitmap->Empty()) return f;
+  f.view = bitmap->Pixels().View();
+  f.empty = false;
+  const bool destMono = target != nullptr && target->IsMonochrome();
+  f.toColour = bitmap->IsMonochrome() && !destMono;
+  f.toMono = !bitmap->IsMonochrome() && destMono;
+  Bgr(source.BkColor(), f.bk);
+  Bgr(dest.TextColor(), f.text);
+  Bgr(dest.BkColor(), f.destBk);
+  return f;
+}
+
+void ApplyRopBytes(RasterOp rop, const std::uint8_t* s, std::uint8_t* d) {
+  for (int i = 0; i < 3; ++i) {
+    switch (rop) {
+      case RasterOp::kSrcCopy: d[i] = s[i]; break;
+      case RasterOp::kSrcPaint: d[i] = static_cast<std::uint8_t>(d[i] | s[i]); break;
+      case RasterOp::kSrcAnd: d[i] = static_cast<std::uint8_t>(d[i] & s[i]); break;
+      case RasterOp::kSrcInvert: d[i] = static_cast<std::uint8_t>(d[i] ^ s[i]); break;
+      case RasterOp::kNotSrcCopy: d[i] = static_cast<std::uint8_t>(~s[i]); break;
+    }
+  }
+}
+
+}  // namespace
+
+bool Dc::BitBlt(int x, int y, int width, int height, const Dc& source, int sx, int sy,
+                RasterOp rop) {
+  if (target_ == nullptr || target_->Empty()) return false;
+  PixelView dest = target_->Pixels().View();
+  const WinRect area = Intersect(ClipFor(dest.width, dest.height),
+                                 WinRect{x, y, x + std::max(width, 0), y + std::max(height, 0)});
+  const FastSource reader = FastSourceFor(source, *this);
+  std::uint8_t s[3];
+  for (int dy = area.top; dy < area.bottom; ++dy) {
+    std::uint8_t* d = dest.At(area.left, dy);
+    for (int dx = area.left; dx < area.right; ++dx, d += 3) {
+      reader.At(sx + (dx - x), sy + (dy - y), s);
+      ApplyRopBytes(rop, s, d);
+    }
+  }
+  return true;
+}
+
+bool Dc::StretchBlt(int x, int y, int width, int height, const Dc& source, int sx, int sy,
+                    int sourceWidth, int sourceHeight, RasterOp rop) {
+  if (target_ == nullptr || target_->Empty()) return false;
+  if (width <= 0 || height <= 0 || sourceWidth <= 0 || sourceHeight <= 0) return false;
+  PixelView dest = target_->Pixels().View();
+  const WinRect area =
+      Intersect(ClipFor(dest.width, dest.height), WinRect{x, y, x + width, y + height});
+  if (area.right <= area.left || area.bottom <= area.top) return true;
+  const FastSource reader = FastSourceFor(source, *this);
+  const bool destMono = target_->IsMonochrome();
+  const bool halftone = stretchMode_ == StretchMode::kHalftone;
+  // The source columns each destination column covers.
+  std::vector<int> x0s(static_cast<std::size_t>(area.right - area.left));
+  std::vector<int> x1s(x0s.size());
+  for (int dx = area.left; dx < area.right; ++dx) {
+    const std::int64_t column = dx - x;
+    const int x0 = static_cast<int>(column * sourceWidth / width);
+    x0s[dx - area.left] = x0;
+    x1s[dx - area.left] =
+        std::max(x0 + 1, static_cast<int>((column + 1) * sourceWidth / width));
+  }
+  std::uint8_t s[3];
+  std::uint8_t sample[3];
+  for (int dy = area.top; dy < area.bottom; ++dy) {
+    const std::int64_t row = dy - y;
+    const int y0 = static_cast<int>(row * sourceHeight / height);
+    const int y1 = std::max(y0 + 1, static_cast<int>((row + 1) * sourceHeight / height));
+    std::uint8_t* d = dest.At(area.left, dy);
+    for (int dx = area.left; dx < area.right; ++dx, d += 3) {
+      const int x0 = x0s[dx - area.left];
+      if (!halftone) {
+        reader.At(sx + x0, sy + y0, s);
+      } else {
+        const int x1 = x1s[dx - area.left];
+        std::uint32_t b = 0, g = 0, r = 0;
+        for (int yy = y0; yy < y1; ++yy) {
+          for (int xx = x0; xx < x1; ++xx) {
+            reader.At(sx + xx, sy + yy, sample);
+            b += sample[0];
+            g += sample[1];
+            r += sample[2];
+          }
+        }
+        const std::uint32_t n = static_cast<std::uint32_t>((x1 - x0) * (y1 - y0));
+        s[0] = static_cast<std::uint8_t>((b + n / 2) / n);
+        s[1] = static_cast<std::uint8_t>((g + n / 2) / n);
+        s[2] = static_cast<std::uint8_t>((r + n / 2) / n);
+        if (destMono) {
+          const std::uint8_t v = (s[0] + s[1] + s[2]) >= 3 * 128 ? 0xFF : 0;
+          s[0] = s[1] = s[2] = v;
+        }
+      }
+      ApplyRopBytes(rop, s, d);
     }
   }
   return true;

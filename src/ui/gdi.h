@@ -154,6 +154,12 @@ class Dc {
               RasterOp rop);
   bool StretchBlt(int x, int y, int width, int height, const Dc& source, int sx, int sy,
                   int sourceWidth, int sourceHeight, RasterOp rop);
+  // The same two copies pixel by pixel through GetPixel and SetPixel: the plain reference
+  // the faster copies above are tested against.
+  bool BitBltReference(int x, int y, int width, int height, const Dc& source, int sx, int sy,
+                       RasterOp rop);
+  bool StretchBltReference(int x, int y, int width, int height, const Dc& source, int sx,
+                           int sy, int sourceWidth, int sourceHeight, RasterOp rop);
   void FillSolidRect(const WinRect& rect, COLORREF colour);
   // A one-pixel rectangle outline.
   void FrameRect(const WinRect& rect, COLORREF colour);

@@ -201,6 +201,23 @@ TEST_F(MouseInputTest, NothingIsSentToAClosedWindowOrAnEmptyRectangle) {
   EXPECT_EQ(sim.Now(), 0u);
 }
 
+TEST_F(MouseInputTest, NothingIsSentWhereAnotherWindowCoversThePoint) {
+  const WindowId game = Make({0, 0, 500, 500});
+  const WindowId child = Make({0, 0, 500, 500}, game);
+  SimWindowSpec cover;
+  cover.className = "Notepad";
+  cover.title = "cover";
+  cover.rect = {0, 0, 100, 100};
+  cover.activate = false;
+  sim.CreateSimWindow(cover);
+  sim.UserMoveCursor(33, 44);
+  EXPECT_FALSE(ClickInRect(game, {10, 10, 20, 20}, kPrimaryButton, true, 50, 50, 8));
+  EXPECT_TRUE(sim.InputLog().empty());
+  // The game's own child windows are the game.
+  EXPECT_TRUE(ClickInRect(game, {200, 200, 210, 210}, kPrimaryButton, false, 0, 0, 8));
+  EXPECT_EQ(sim.InputLog()[1].target, child);
+}
+
 TEST_F(MouseInputTest, IsMouseButtonDownAsksForThePhysicalButtonOfTheRole) {
   struct Case {
     bool swapped;

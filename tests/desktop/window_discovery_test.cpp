@@ -21,9 +21,11 @@ struct Discovery : testing::Test {
   void SetUp() override {
     SetCurrentPlatform(&sim);
     ResetWindowDiscoveryState();
+    ResetAppState();
   }
   void TearDown() override {
     ResetWindowDiscoveryState();
+    ResetAppState();
     SetCurrentPlatform(nullptr);
   }
 

@@ -109,3 +109,74 @@ TEST(Gdi, CopiesClipToDestinationAndReadBlackOutsideTheSource) {
 
 }  // namespace
 }  // namespace qm::ui
+
+namespace qm::ui {
+namespace {
+
+// The row-wise copies give exactly what the pixel-by-pixel reference gives, for random
+// pictures, formats, colours, modes, operations, positions, clips and sizes.
+TEST(Gdi, FastCopiesEqualThePlainReference) {
+  std::uint32_t seed = 12345;
+  auto next = [&seed](int n) {
+    seed = seed * 1103515245u + 12345u;
+    return static_cast<int>((seed >> 8) % static_cast<std::uint32_t>(n));
+  };
+  const RasterOp rops[] = {RasterOp::kSrcCopy, RasterOp::kSrcPaint, RasterOp::kSrcAnd,
+                           RasterOp::kSrcInvert, RasterOp::kNotSrcCopy};
+  auto randomBitmap = [&](int w, int h, bool mono) {
+    GdiBitmap b = mono ? GdiBitmap::Monochrome(w, h) : GdiBitmap::Colour(w, h);
+    for (int yy = 0; yy < h; ++yy) {
+      for (int xx = 0; xx < w; ++xx) {
+        const COLORREF c = mono ? (next(2) ? kWhite : kBlack)
+                                : (next(4) == 0 ? kWhite : static_cast<COLORREF>(next(1 << 24)));
+        b.Pixels().SetPixel(xx, yy, c);
+      }
+    }
+    return b;
+  };
+  for (int trial = 0; trial < 400; ++trial) {
+    const bool sourceMono = next(3) == 0;
+    const bool destMono = next(4) == 0;
+    GdiBitmap source = randomBitmap(1 + next(40), 1 + next(30), sourceMono);
+    GdiBitmap fast = randomBitmap(1 + next(40), 1 + next(30), destMono);
+    GdiBitmap plain = destMono ? GdiBitmap::Monochrome(fast.Width(), fast.Height())
+                     : GdiBitmap::Colour(fast.Width(), fast.Height());
+    CopyBitmapRect(fast.Pixels(), Rect{0, 0, fast.Width() - 1, fast.Height() - 1}, plain.Pixels());
+    Dc sourceDc(&source);
+    sourceDc.SetBkColor(next(2) ? kWhite : source.Pixels().GetPixel(0, 0));
+    Dc fastDc(&fast);
+    Dc plainDc(&plain);
+    for (Dc* dc : {&fastDc, &plainDc}) {
+      dc->SetBkColor(static_cast<COLORREF>(next(1 << 24)));
+      dc->SetTextColor(static_cast<COLORREF>(next(1 << 24)));
+    }
+    plainDc.SetBkColor(fastDc.BkColor());
+    plainDc.SetTextColor(fastDc.TextColor());
+    const StretchMode mode = next(2) ? StretchMode::kHalftone : StretchMode::kColorOnColor;
+    fastDc.SetStretchBltMode(mode);
+    plainDc.SetStretchBltMode(mode);
+    if (next(3) == 0) {
+      const WinRect clip{next(20) - 5, next(20) - 5, next(50), next(40)};
+      fastDc.SetClipRect(clip);
+      plainDc.SetClipRect(clip);
+    }
+    const RasterOp rop = rops[next(5)];
+    const int x = next(30) - 10, y = next(30) - 10, w = next(50), h = next(40);
+    const int sx = next(20) - 5, sy = next(20) - 5;
+    const bool plainCopy = next(2) != 0;
+    SCOPED_TRACE(plainCopy ? "BitBlt" : "StretchBlt");
+    SCOPED_TRACE(mode == StretchMode::kHalftone ? "halftone" : "nearest");
+    if (plainCopy) {
+      fastDc.BitBlt(x, y, w, h, sourceDc, sx, sy, rop);
+      plainDc.BitBltReference(x, y, w, h, sourceDc, sx, sy, rop);
+    } else {
+      const int sw = 1 + next(45), sh = 1 + next(35);
+      fastDc.StretchBlt(x, y, w, h, sourceDc, sx, sy, sw, sh, rop);
+      plainDc.StretchBltReference(x, y, w, h, sourceDc, sx, sy, sw, sh, rop);
+    }
+    ASSERT_TRUE(fast.Pixels().SamePixels(plain.Pixels())) << "trial " << trial;
+  }
+}
+
+}  // namespace
+}  // namespace qm::ui

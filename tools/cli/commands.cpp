@@ -8,6 +8,7 @@
 
 #include "base/quote.h"
 #include "cli/cmd_imaging.h"
+#include "cli/cmd_play.h"
 #include "cli/cmd_practice.h"
 #include "cli/cmd_recognize.h"
 #include "cli/cmd_shell.h"
@@ -25,6 +26,7 @@ const std::vector<Command>& Commands() {
        RunPracticeShot},
       {"recognize", "recognise a game picture shown in a simulated browser window",
        RunRecognize},
+      {"play", "the assistant plays the practice game on the simulated desktop", RunPlay},
       {"shell-shot", "paint the assistant's main window beside the practice game", RunShellShot},
   };
   return table;

@@ -1,0 +1,94 @@
+// One play step of the assistant end to end on a full practice board: the snapshot, the
+// recognition, the solver, the display update and its paint, the statistics and the move.
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+
+#include "app/statistics.h"
+#include "host/assistant_desktop.h"
+#include "imaging/capture.h"
+#include "state/app.h"
+#include "state/settings.h"
+
+namespace qm {
+namespace {
+
+// One pass over a picture of the game window's size, to give the figures a scale.
+void BM_ReadPassBaseline(benchmark::State& state) {
+  std::vector<unsigned char> bytes(static_cast<std::size_t>(1003) * 4 * 760, 1);
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(std::memchr(bytes.data(), 0, bytes.size()));
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes.size()));
+}
+BENCHMARK(BM_ReadPassBaseline);
+
+// A fresh full board for every step: the practice game starts over once a quarter of its
+// pairs are gone, so every step sees a nearly full board.
+void BM_PlayStep(benchmark::State& state) {
+  AssistantDesktop host;
+  if (!host.Ready()) {
+    state.SkipWithError("fonts missing");
+    return;
+  }
+  practice::GameOptions options;
+  options.randomEvents = false;
+  host.AddPracticeGame(options);
+  CTrelwickDlg& dialog = host.StartAssistant();
+  host.PumpFor(1600);
+  playSpeed = 1;
+  autoPlayActive = true;
+  dialog.KillTimer(kTimerMonitor);
+  int seed = 1;
+  for (auto _ : state) {
+    if (host.Practice()->Game().PairsRemoved() >= 15) {
+      state.PauseTiming();
+      options.seed = static_cast<std::uint32_t>(++seed);
+      host.AddPracticeGame(options);
+      host.PumpPending();
+      state.ResumeTiming();
+    }
+    dialog.PlayStep();
+    host.PumpPending();  // the display's and the panes' paints
+  }
+  autoPlayActive = false;
+}
+BENCHMARK(BM_PlayStep)->Unit(benchmark::kMillisecond);
+
+// The parts of a step, each on its own over the same full board.
+void BM_StepParts(benchmark::State& state) {
+  AssistantDesktop host;
+  if (!host.Ready()) {
+    state.SkipWithError("fonts missing");
+    return;
+  }
+  practice::GameOptions options;
+  options.randomEvents = false;
+  host.AddPracticeGame(options);
+  CTrelwickDlg& dialog = host.StartAssistant();
+  host.PumpFor(1600);
+  dialog.KillTimer(kTimerMonitor);
+  const int part = static_cast<int>(state.range(0));
+  BoardState board = dialog.screen.ReadScreenState();
+  MoveList moves = dialog.engine.FindMove(board);
+  for (auto _ : state) {
+    switch (part) {
+      case 0: board = dialog.screen.ReadScreenState(); break;  // snapshot and recognition
+      case 1: moves = dialog.engine.FindMove(board); break;
+      case 2:
+        dialog.display.SetBoard(board, moves);
+        dialog.display.SetHint(moves);
+        host.PumpPending();
+        break;
+      case 3: dialog.UpdateStatistics(board); break;
+    }
+    benchmark::DoNotOptimize(moves);
+  }
+  static const char* const kNames[] = {"ReadScreenState", "FindMove", "DisplayAndPaint",
+                                       "UpdateStatistics"};
+  state.SetLabel(kNames[part]);
+}
+BENCHMARK(BM_StepParts)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace qm
