@@ -107,10 +107,13 @@ bool DecodeBmp(const std::uint8_t* data, std::size_t size, Bitmap& out, std::str
   // positive counterpart and is refused with the other absurd sizes.
   const bool topDown = rawHeight < 0;
   const std::int64_t height64 = topDown ? -std::int64_t{rawHeight} : rawHeight;
-  if (width <= 0 || height64 <= 0 || height64 > Bitmap::kMaxSide ||
-      !Bitmap::SizeAllowed(width, static_cast<int>(height64))) {
-    return Fail(error, "unsupported dimensions " + std::to_string(width) + " x " +
-                           std::to_string(rawHeight));
+  const std::string dimensions = std::to_string(width) + " x " + std::to_string(rawHeight);
+  if (width <= 0 || height64 <= 0) return Fail(error, "invalid dimensions " + dimensions);
+  if (height64 > Bitmap::kMaxSide || !Bitmap::SizeAllowed(width, static_cast<int>(height64))) {
+    return Fail(error, "dimensions " + dimensions +
+                           " exceed the largest accepted picture (sides up to " +
+                           std::to_string(Bitmap::kMaxSide) + " pixels, at most " +
+                           std::to_string(Bitmap::kMaxBytes >> 20) + " MiB of pixels)");
   }
   const int height = static_cast<int>(height64);
 

@@ -28,8 +28,8 @@ bool ReadBmpFile(const std::string& path, Bitmap& out, std::string& error);
 // Encodes a non-empty picture as a 24-bit BMP file.
 bool EncodeBmp(const Bitmap& bitmap, std::vector<std::uint8_t>& out, std::string& error);
 
-// Writes the picture as a 24-bit BMP file. The file is written beside the target and renamed
-// over it only when complete, so a failed write never leaves a half-written picture behind.
+// Writes the picture as a 24-bit BMP file through WriteFileBytes: a regular file is replaced
+// whole or left as it was, a link's target is written, a device is written in place.
 bool WriteBmpFile(const std::string& path, const Bitmap& bitmap, std::string& error);
 
 }  // namespace qm

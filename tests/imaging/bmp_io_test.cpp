@@ -148,13 +148,15 @@ TEST(Bmp, RefusesBrokenFilesWithAReason) {
       {"zero height", good24, [](auto& f) { Put32(f, 22, 0); }, "dimensions"},
       {"most negative height", good24,
        [](auto& f) { Put32(f, 22, static_cast<std::uint32_t>(INT_MIN)); }, "dimensions"},
-      {"absurd width", good24, [](auto& f) { Put32(f, 18, 1000000); }, "dimensions"},
+      {"absurd width", good24, [](auto& f) { Put32(f, 18, 1000000); },
+       "dimensions 1000000 x 2 exceed the largest accepted picture (sides up to 16384 pixels, at "
+       "most 256 MiB of pixels)"},
       {"absurd area", good24,
        [](auto& f) {
          Put32(f, 18, Bitmap::kMaxSide);
          Put32(f, 22, Bitmap::kMaxSide);
        },
-       "dimensions"},
+       "exceed the largest accepted picture"},
       {"two planes", good24, [](auto& f) { Put16(f, 26, 2); }, "plane"},
       {"8 bits", good24, [](auto& f) { Put16(f, 28, 8); }, "depth"},
       {"16 bits", good24, [](auto& f) { Put16(f, 28, 16); }, "depth"},

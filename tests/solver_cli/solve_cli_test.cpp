@@ -144,6 +144,9 @@ TEST(SolveCli, BadLinesGetAnErrorAndTheNextLineIsRead) {
        "'lastKind' must be a string of one printable ASCII character"},
       {Line("AA", "\"lastKind\": 65"),
        "'lastKind' must be a string of one printable ASCII character"},
+      // A line past the length limit is refused as a whole, not read into memory.
+      {Line("AA", "\"pad\": \"" + std::string(std::size_t{1} << 20, ' ') + "\""),
+       "longer than 1048576 bytes"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
@@ -158,11 +161,18 @@ TEST(SolveCli, HelpAndArguments) {
   CliRun help = Solve("", {"--help"});
   EXPECT_EQ(help.status, 0);
   EXPECT_NE(help.out.find("usage: quillmere-cli solve"), std::string::npos);
+  // Scripts rely on it: a bad line is answered on standard output and solving goes on.
+  EXPECT_NE(help.out.find("answered on standard output with {\"error\""), std::string::npos);
+  EXPECT_NE(help.out.find("next line is read"), std::string::npos);
 
   CliRun extra = Solve(Line("AA"), {"board.txt"});
   EXPECT_EQ(extra.status, 2);
   EXPECT_EQ(extra.out, "");
   EXPECT_NE(extra.err.find("unexpected argument 'board.txt'"), std::string::npos);
+
+  CliRun newline = Solve(Line("AA"), {"two\nlines"});
+  EXPECT_EQ(newline.err, "quillmere-cli solve: unexpected argument 'two\\nlines' (it reads "
+                         "standard input; see --help)\n");
 
   CliRun empty = Solve("");
   EXPECT_EQ(empty.status, 0);

@@ -4,23 +4,15 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
+#include <iterator>
 
 #include <nlohmann/json.hpp>
 
 #include "cli/commands.h"
+#include "cli_test_support.h"
 
 namespace qm::cli {
 namespace {
-
-int RunCli(const Args& args, std::string& out, std::string& err) {
-  std::istringstream in;
-  std::ostringstream o, e;
-  const int status = Main(args, in, o, e);
-  out = o.str();
-  err = e.str();
-  return status;
-}
 
 TEST(PracticeShot, WritesTheWindowPictureAndItsTruth) {
   const auto dir = std::filesystem::temp_directory_path();
@@ -40,12 +32,9 @@ TEST(PracticeShot, WritesTheWindowPictureAndItsTruth) {
                         {"dialog-139", "dialog-139", 3, 139}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.screen);
-    std::string out, err;
-    ASSERT_EQ(RunCli({"practice-shot", "--seed", "5", "--screen", c.screen, "--faster-ranks",
-                      "--out", bmp, "--truth", json},
-                     out, err),
-              0)
-        << err;
+    const CliResult r = RunCli({"practice-shot", "--seed", "5", "--screen", c.screen,
+                                "--faster-ranks", "--out", bmp, "--truth", json});
+    ASSERT_EQ(r.status, 0) << r.err;
     std::ifstream picture(bmp, std::ios::binary);
     char magic[2] = {};
     picture.read(magic, 2);
@@ -100,13 +89,80 @@ TEST(PracticeShot, BadInputGetsOneLineAndStatus2) {
     Args args;
     for (const char* a : c)
       if (*a) args.emplace_back(a);
-    std::string out, err;
-    EXPECT_EQ(RunCli(args, out, err), 2) << args[1];
-    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    const CliResult r = RunCli(args);
+    EXPECT_EQ(r.status, 2) << args[1];
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
   }
-  std::string out, err;
-  EXPECT_EQ(RunCli({"practice-shot", "--help"}, out, err), 0);
-  EXPECT_NE(out.find("--screen"), std::string::npos);
+  const CliResult help = RunCli({"practice-shot", "--help"});
+  EXPECT_EQ(help.status, 0);
+  EXPECT_NE(help.out.find("--screen"), std::string::npos);
+}
+
+std::string Contents(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+Args Shot(const std::string& out, const std::string& truth) {
+  return {"practice-shot", "--seed", "3", "--screen", "board", "--out", out, "--truth", truth};
+}
+
+// A device named as a destination is written in place: a full one is an error, and the
+// device node stays what it was.
+TEST_F(CliFilesTest, AFullDeviceIsAnErrorAndStaysADevice) {
+  if (!std::filesystem::is_character_file("/dev/full")) GTEST_SKIP() << "no /dev/full here";
+  const Args cases[] = {Shot("/dev/full", Path("t.json")), Shot(Path("p.bmp"), "/dev/full")};
+  for (const Args& args : cases) {
+    const CliResult r = RunCli(args);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, "quillmere-cli practice-shot: cannot write '/dev/full': No space left on "
+                     "device\n");
+    EXPECT_TRUE(std::filesystem::is_character_file("/dev/full"));
+    // The other destination is a regular file, renamed into place only after the device
+    // took its bytes: it was never written.
+    EXPECT_FALSE(std::filesystem::exists(Path("t.json")));
+    EXPECT_FALSE(std::filesystem::exists(Path("p.bmp")));
+  }
+  EXPECT_EQ(RunCli(Shot("/dev/null", Path("t.json"))).status, 0);
+  EXPECT_TRUE(std::filesystem::is_character_file("/dev/null"));
+}
+
+// A link named as a destination stays a link; the file it points at gets the new content.
+TEST_F(CliFilesTest, ALinkedDestinationWritesItsTarget) {
+  WriteBytes("old.bmp", "old");
+  std::filesystem::create_symlink("old.bmp", Path("link.bmp"));
+  const CliResult r = RunCli(Shot(Path("link.bmp"), Path("t.json")));
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_TRUE(std::filesystem::is_symlink(std::filesystem::symlink_status(Path("link.bmp"))));
+  EXPECT_EQ(Contents(Path("old.bmp")).substr(0, 2), "BM");
+}
+
+// When one destination cannot be written, neither file is: no picture without its truth, and
+// an earlier picture of the same name is kept as it was.
+TEST_F(CliFilesTest, ABadDestinationLeavesNothingBehind) {
+  const std::string missingDir = Path("no/such/dir");
+  for (const bool existing : {false, true}) {
+    SCOPED_TRACE(existing ? "replacing files" : "new files");
+    if (existing) {
+      WriteBytes("ok.bmp", "old picture");
+      WriteBytes("ok.json", "old truth");
+    }
+    const Args cases[] = {Shot(Path("ok.bmp"), missingDir + "/t.json"),
+                          Shot(missingDir + "/p.bmp", Path("ok.json")),
+                          Shot(Path("ok.bmp"), dir_.string())};
+    for (const Args& args : cases) {
+      const CliResult r = RunCli(args);
+      EXPECT_EQ(r.status, 2);
+      EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+      EXPECT_EQ(std::filesystem::exists(Path("ok.bmp")), existing);
+      EXPECT_EQ(std::filesystem::exists(Path("ok.json")), existing);
+      if (existing) {
+        EXPECT_EQ(Contents(Path("ok.bmp")), "old picture");
+        EXPECT_EQ(Contents(Path("ok.json")), "old truth");
+      }
+    }
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_), {}), existing ? 2 : 0);
+  }
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "base/quote.h"
 #include "imaging/bmp_io.h"
 #include "imaging/colour.h"
 #include "imaging/search.h"
@@ -39,11 +40,6 @@ constexpr const char* kRegionsUsage =
     "extent (bottom - top) lies in MINH..MAXH, one 'left top right bottom' per line.\n"
     "  --max-count N  stop once more than N patches were found (default 0: no limit)\n"
     "  --eight        patches connect diagonally too\n";
-
-int Fail(std::ostream& err, const char* command, const std::string& message) {
-  err << "quillmere-cli " << command << ": " << message << "\n";
-  return 2;
-}
 
 bool WantsHelp(const Args& args) {
   for (const std::string& a : args) {
@@ -88,7 +84,7 @@ bool TakeInt(const Args& args, std::size_t& i, int low, int high, int& out, std:
   const std::string& text = args[++i];
   if (!ParseInt(text, low, high, out)) {
     error = option + " takes a whole number from " + std::to_string(low) + " to " +
-            std::to_string(high) + ", not '" + text + "'";
+            std::to_string(high) + ", not " + Quoted(text);
     return false;
   }
   return true;
@@ -97,7 +93,7 @@ bool TakeInt(const Args& args, std::size_t& i, int low, int high, int& out, std:
 bool LoadPicture(const std::string& path, Bitmap& out, std::string& error) {
   std::string reason;
   if (ReadBmpFile(path, out, reason)) return true;
-  error = "cannot read '" + path + "': " + reason;
+  error = "cannot read " + Quoted(path) + ": " + reason;
   return false;
 }
 
@@ -123,7 +119,7 @@ int RunFingerprint(const Args& args, std::istream&, std::ostream& out, std::ostr
   }
   std::vector<std::string> files;
   for (const std::string& a : args) {
-    if (IsOption(a)) return Fail(err, kName, "unknown option '" + a + "' (see --help)");
+    if (IsOption(a)) return Fail(err, kName, "unknown option " + Quoted(a) + " (see --help)");
     files.push_back(a);
   }
   if (files.size() != 1) return Fail(err, kName, "expects one FILE (see --help)");
@@ -157,7 +153,7 @@ int RunFind(const Args& args, std::istream&, std::ostream& out, std::ostream& er
       if (!TakeInt(args, i, 0, 100, percent, error)) return Fail(err, kName, error);
       fuzzy = true;
     } else if (IsOption(a)) {
-      return Fail(err, kName, "unknown option '" + a + "' (see --help)");
+      return Fail(err, kName, "unknown option " + Quoted(a) + " (see --help)");
     } else {
       files.push_back(a);
     }
@@ -201,7 +197,7 @@ int RunRegions(const Args& args, std::istream&, std::ostream& out, std::ostream&
     if (a == "--colour") {
       if (i + 1 >= args.size()) return Fail(err, kName, "--colour needs a value");
       if (!ParseColour(args[++i], colour)) {
-        return Fail(err, kName, "--colour takes six hex digits RRGGBB, not '" + args[i] + "'");
+        return Fail(err, kName, "--colour takes six hex digits RRGGBB, not " + Quoted(args[i]));
       }
       haveColour = true;
     } else if (a == "--extent") {
@@ -210,7 +206,7 @@ int RunRegions(const Args& args, std::istream&, std::ostream& out, std::ostream&
         if (!ParseInt(args[++i], 0, Bitmap::kMaxSide, value)) {
           return Fail(err, kName,
                       "--extent takes whole numbers from 0 to " + std::to_string(Bitmap::kMaxSide) +
-                          ", not '" + args[i] + "'");
+                          ", not " + Quoted(args[i]));
         }
       }
       haveExtent = true;
@@ -219,7 +215,7 @@ int RunRegions(const Args& args, std::istream&, std::ostream& out, std::ostream&
     } else if (a == "--eight") {
       eight = true;
     } else if (IsOption(a)) {
-      return Fail(err, kName, "unknown option '" + a + "' (see --help)");
+      return Fail(err, kName, "unknown option " + Quoted(a) + " (see --help)");
     } else {
       files.push_back(a);
     }

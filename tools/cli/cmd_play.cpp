@@ -12,6 +12,7 @@
 #include <string>
 
 #include "app/statistics.h"
+#include "base/quote.h"
 #include "cli/game_args.h"
 #include "host/assistant_desktop.h"
 #include "imaging/png_io.h"
@@ -80,7 +81,7 @@ bool ParseArgs(const Args& args, PlayRequest& req, std::string& error, bool& hel
       continue;
     }
     if (i + 1 >= args.size()) {
-      error = a + " needs a value";
+      error = Quoted(a) + " needs a value";
       return false;
     }
     const std::string& v = args[++i];
@@ -93,11 +94,11 @@ bool ParseArgs(const Args& args, PlayRequest& req, std::string& error, bool& hel
     else if (a == "--picture") req.picture = v;
     else if (a == "--deal") ok = ParseDealMode(v, req.deal);
     else {
-      error = "unknown option " + a;
+      error = "unknown option " + Quoted(a);
       return false;
     }
     if (!ok) {
-      error = "bad value for " + a;
+      error = "bad value " + Quoted(v) + " for " + a;
       return false;
     }
   }
@@ -136,13 +137,11 @@ class SettingsFolder {
 }  // namespace
 
 int RunPlay(const Args& args, std::istream&, std::ostream& out, std::ostream& err) {
+  constexpr const char* kName = "play";
   PlayRequest req;
   std::string error;
   bool help = false;
-  if (!ParseArgs(args, req, error, help)) {
-    err << "play: " << error << " (see --help)\n";
-    return 2;
-  }
+  if (!ParseArgs(args, req, error, help)) return Fail(err, kName, error + " (see --help)");
   if (help) {
     out << kUsage;
     return 0;
@@ -150,13 +149,11 @@ int RunPlay(const Args& args, std::istream&, std::ostream& out, std::ostream& er
   AssistantDesktopOptions options;
   SettingsFolder folder;
   if (!req.settings.empty() && !folder.Prepare(req.settings, options.programPath, error)) {
-    err << "play: " << error << "\n";
-    return 2;
+    return Fail(err, kName, error);
   }
   AssistantDesktop host(options);
   if (!host.Ready()) {
-    err << "play: the fonts for the window framework are missing (fonts-liberation)\n";
-    return 2;
+    return Fail(err, kName, "the fonts for the window framework are missing (fonts-liberation)");
   }
   practice::GameOptions game;
   game.seed = static_cast<std::uint32_t>(req.seed);
@@ -214,8 +211,7 @@ int RunPlay(const Args& args, std::istream&, std::ostream& out, std::ostream& er
     Bitmap picture;
     if (!host.Capture({0, 0, options.screenWidth, options.screenHeight}, picture) ||
         !WritePngFile(req.picture, picture, error)) {
-      err << "play: cannot write the picture: " << error << "\n";
-      return 2;
+      return Fail(err, kName, error.empty() ? "cannot capture the screen" : error);
     }
   }
   char perStep[32];

@@ -8,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "base/quote.h"
 #include "cli/game_args.h"
 #include "imaging/bmp_io.h"
 #include "imaging/file_bytes.h"
@@ -29,6 +30,7 @@ constexpr const char* kUsage =
     "  Writes the whole browser window of the practice game (seeded with N) as the desktop\n"
     "  shows it, and a JSON file with the window class, the game-area origin in window\n"
     "  coordinates, the screen kind and the 150-character board state.\n"
+    "  Both files are written or neither; an existing file is replaced whole.\n"
     "  --variant K picks the dialog, lobby or pause variant (default: drawn from the seed).\n"
     "  --deal picks how the tiles are dealt: so that the board can be cleared (solvable, the\n"
     "  default) or on random cells, clearable or not (random).\n";
@@ -59,7 +61,7 @@ bool ParseArgs(const Args& args, ShotRequest& req, std::string& error) {
       if (!TakeValue(args, i, v, error)) return false;
       std::uint32_t k = 0;
       if (!ParseUnsigned(v, k) || k > 9) {
-        error = "--variant wants a small whole number, not '" + v + "'";
+        error = "--variant wants a small whole number, not " + Quoted(v);
         return false;
       }
       req.variant = static_cast<int>(k);
@@ -70,7 +72,7 @@ bool ParseArgs(const Args& args, ShotRequest& req, std::string& error) {
     } else if (a == "--truth") {
       if (!TakeValue(args, i, req.truth, error)) return false;
     } else {
-      error = "unknown argument '" + a + "'";
+      error = "unknown argument " + Quoted(a);
       return false;
     }
   }
@@ -121,31 +123,26 @@ bool ReachScreen(practice::PracticeGame& game, const std::string& screen, int va
 }  // namespace
 
 int RunPracticeShot(const Args& args, std::istream&, std::ostream& out, std::ostream& err) {
+  constexpr const char* kName = "practice-shot";
   if (!args.empty() && (args[0] == "--help" || args[0] == "-h")) {
     out << kUsage;
     return 0;
   }
   ShotRequest req;
   std::string error;
-  if (!ParseArgs(args, req, error)) {
-    err << "practice-shot: " << error << " (see --help)\n";
-    return 2;
-  }
+  if (!ParseArgs(args, req, error)) return Fail(err, kName, error + " (see --help)");
   practice::GameOptions options;
   options.seed = req.seed;
   options.randomEvents = false;
   options.deal = req.deal;
   practice::BrowserWindow window(options);
   if (!ReachScreen(window.Game(), req.screen, req.variant, req.seed)) {
-    err << "practice-shot: unknown screen '" << req.screen << "' (see --help)\n";
-    return 2;
+    return Fail(err, kName, "unknown screen " + Quoted(req.screen) + " (see --help)");
   }
   Bitmap picture;
   window.Render(0, picture);
-  if (!WriteBmpFile(req.out, picture, error)) {
-    err << "practice-shot: " << error << "\n";
-    return 2;
-  }
+  std::vector<std::uint8_t> pictureBytes;
+  if (!EncodeBmp(picture, pictureBytes, error)) return Fail(err, kName, error);
   const practice::ScreenTruth truth = practice::ComputeTruth(window.Game(), req.fasterRanks);
   const Point origin = window.PageToWindow(truth.origin);
   nlohmann::ordered_json j;
@@ -165,10 +162,10 @@ int RunPracticeShot(const Args& args, std::istream&, std::ostream& out, std::ost
   // The final score as the end-of-game screen shows it.
   if (req.screen == "end") j["score"] = window.Game().Score();
   const std::string text = j.dump(2) + "\n";
-  if (!WriteFileBytes(req.truth, std::vector<std::uint8_t>(text.begin(), text.end()), error)) {
-    err << "practice-shot: " << error << "\n";
-    return 2;
-  }
+  const std::vector<std::uint8_t> truthBytes(text.begin(), text.end());
+  // Both files or neither: a bad --truth must not leave a picture behind without its truth.
+  const FileContent files[] = {{req.out, pictureBytes}, {req.truth, truthBytes}};
+  if (!WriteFiles(files, error)) return Fail(err, kName, error);
   return 0;
 }
 

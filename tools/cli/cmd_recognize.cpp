@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "base/quote.h"
 #include "cli/cmd_recognize.h"
 #include "desktop/game_screen.h"
 #include "desktop/locator_state.h"
@@ -58,6 +59,7 @@ std::string JsonString(const std::string& text) {
 }  // namespace
 
 int RunRecognize(const Args& args, std::istream&, std::ostream& out, std::ostream& err) {
+  constexpr const char* kName = "recognize";
   std::vector<std::string> files;
   std::string className = "Chrome_WidgetWin_1";
   bool faster = false;
@@ -79,32 +81,29 @@ int RunRecognize(const Args& args, std::istream&, std::ostream& out, std::ostrea
     } else if (a == "--no-page") {
       pageChild = false;
     } else if (!a.empty() && a[0] == '-') {
-      err << "quillmere-cli recognize: unknown option '" << a << "' (see --help)\n";
-      return 2;
+      return Fail(err, kName, "unknown option " + Quoted(a) + " (see --help)");
     } else {
       files.push_back(a);
     }
   }
   if (files.empty()) {
-    err << "quillmere-cli recognize: no picture given (see --help)\n";
-    return 2;
+    return Fail(err, kName, "no picture given (see --help)");
   }
   // Every picture is read before anything is printed, so bad input gives one line and no
-  // partial output.
-  std::vector<Bitmap> pictures(files.size());
-  for (std::size_t i = 0; i < files.size(); ++i) {
-    std::string error;
-    if (!ReadBmpFile(files[i], pictures[i], error)) {
-      err << "quillmere-cli recognize: cannot read '" << files[i] << "': " << error << "\n";
-      return 2;
-    }
-  }
-  const Bitmap* shown = &pictures[0];
+  // partial output; only its size is kept, and each is read again when its turn comes, so
+  // memory holds one picture at a time however many are given.
   int screenWidth = 1920;
   int screenHeight = 1080;
-  for (const Bitmap& picture : pictures) {
+  Bitmap current;  // the picture the window shows
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    Bitmap picture;
+    std::string error;
+    if (!ReadBmpFile(files[i], picture, error)) {
+      return Fail(err, kName, "cannot read " + Quoted(files[i]) + ": " + error);
+    }
     screenWidth = std::max(screenWidth, picture.Width());
     screenHeight = std::max(screenHeight, picture.Height());
+    if (i == 0) current = std::move(picture);
   }
 
   SimPlatform sim;
@@ -116,8 +115,8 @@ int RunRecognize(const Args& args, std::istream&, std::ostream& out, std::ostrea
   SimWindowSpec desc;
   desc.className = className;
   desc.title = "Practice game";
-  desc.rect = {0, 0, shown->Width(), shown->Height()};
-  desc.provider = [&shown](WindowId, Frame& frame) { PaintIntoFrame(*shown, frame); };
+  desc.rect = {0, 0, current.Width(), current.Height()};
+  desc.provider = [&current](WindowId, Frame& frame) { PaintIntoFrame(current, frame); };
   const WindowId window = sim.CreateSimWindow(desc);
   WindowId pageWindow = kNoWindow;
   if (pageChild && className.find(practice::kBrowserWindowClass) != std::string::npos) {
@@ -132,8 +131,14 @@ int RunRecognize(const Args& args, std::istream&, std::ostream& out, std::ostrea
 
   {
     GameScreen screen;
-    for (const Bitmap& picture : pictures) {
-      shown = &picture;
+    for (std::size_t i = 0; i < files.size(); ++i) {
+      std::string error;
+      if (i > 0 && !ReadBmpFile(files[i], current, error)) {
+        // The file changed since it was first read.
+        SetCurrentPlatform(nullptr);
+        return Fail(err, kName, "cannot read " + Quoted(files[i]) + ": " + error);
+      }
+      const Bitmap& picture = current;
       WinRect rect;
       if (sim.GetWindowRect(window, rect) &&
           (rect.Width() != picture.Width() || rect.Height() != picture.Height())) {

@@ -6,6 +6,7 @@
 #include <ostream>
 #include <string>
 
+#include "base/quote.h"
 #include "host/shell_shot.h"
 #include "imaging/png_io.h"
 
@@ -36,6 +37,7 @@ bool ParseInt(const std::string& text, int low, int high, int& out) {
 }  // namespace
 
 int RunShellShot(const Args& args, std::istream&, std::ostream& out, std::ostream& err) {
+  constexpr const char* kName = "shell-shot";
   std::string state;
   std::string path;
   int seed = 1;
@@ -53,8 +55,7 @@ int RunShellShot(const Args& args, std::istream&, std::ostream& out, std::ostrea
       continue;
     }
     if (i + 1 >= args.size()) {
-      err << "shell-shot: " << a << " needs a value (see --help)\n";
-      return 2;
+      return Fail(err, kName, Quoted(a) + " needs a value (see --help)");
     }
     const std::string& v = args[++i];
     if (a == "--state") {
@@ -65,38 +66,32 @@ int RunShellShot(const Args& args, std::istream&, std::ostream& out, std::ostrea
     } else if (a == "--blue-hints" && ParseInt(v, 0, 2, blueHints)) {
     } else if (a == "--dpi" && ParseInt(v, 48, 480, dpi)) {
     } else {
-      err << "shell-shot: bad option " << a << " (see --help)\n";
-      return 2;
+      return Fail(err, kName, "bad option " + Quoted(a) + " (see --help)");
     }
   }
   ShellState shellState = ShellState::kExpanded;
   if (!ParseShellState(state, shellState)) {
-    err << "shell-shot: --state must be expanded, collapsed, autoplay, options, about or "
-           "bug-report\n";
-    return 2;
+    return Fail(err, kName,
+                "--state must be expanded, collapsed, autoplay, options, about or bug-report");
   }
   if (path.empty()) {
-    err << "shell-shot: --out FILE.png is required\n";
-    return 2;
+    return Fail(err, kName, "--out FILE.png is required");
   }
 
   AssistantDesktopOptions options;
   options.dpi = dpi;
   AssistantDesktop host(options);
   if (!host.Ready()) {
-    err << "shell-shot: the fonts for the window framework are missing (fonts-liberation)\n";
-    return 2;
+    return Fail(err, kName, "the fonts for the window framework are missing (fonts-liberation)");
   }
   Bitmap picture;
   if (!PaintShellState(host, shellState, static_cast<std::uint32_t>(seed), blueHints, desktop,
                        picture)) {
-    err << "shell-shot: the window could not be captured\n";
-    return 2;
+    return Fail(err, kName, "the window could not be captured");
   }
   std::string error;
   if (!WritePngFile(path, picture, error)) {
-    err << "shell-shot: " << error << "\n";
-    return 2;
+    return Fail(err, kName, error);
   }
   out << "wrote " << path << " (" << picture.Width() << " x " << picture.Height() << ")\n";
   return 0;

@@ -12,6 +12,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "base/quote.h"
 #include "base/random.h"
 #include "solver/engine.h"
 #include "state/app.h"
@@ -23,6 +24,10 @@ namespace qm::cli {
 namespace {
 
 using Json = nlohmann::json;
+
+// The longest input line read: far more than any sensible line (a state is 150 characters),
+// small enough that a hostile line without an end costs little memory.
+constexpr std::size_t kMaxLineBytes = std::size_t{1} << 20;
 
 constexpr const char* kHelp =
     "usage: quillmere-cli solve < lines\n"
@@ -38,8 +43,9 @@ constexpr const char* kHelp =
     "  candidateCells  list of cell indexes 0..119\n"
     "  myTileCell      integer -1..119\n"
     "  lastKind        string of one printable ASCII character\n"
-    "A bad line is answered with {\"error\": \"...\"}; the exit status is then 2.\n"
-    "Empty lines are skipped.\n";
+    "A bad line is answered on standard output with {\"error\": \"line N: ...\"} and the\n"
+    "next line is read as usual; the exit status at the end is then 2.\n"
+    "Empty lines are skipped; a line longer than 1 MiB is a bad line.\n";
 
 bool IsPrintableAscii(const std::string& text) {
   for (char c : text) {
@@ -163,6 +169,31 @@ std::string JsonString(const std::string& text) {
   return Json(text).dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
+// Reads the next line without its '\n' into text, keeping at most kMaxLineBytes of it: the rest
+// of a longer line is skipped and tooLong set, so no input can make one line take unbounded
+// memory. False at the end of the input.
+bool ReadLine(std::istream& in, std::string& text, bool& tooLong) {
+  text.clear();
+  tooLong = false;
+  std::streambuf* buffer = in.rdbuf();
+  if (buffer == nullptr) return false;
+  bool any = false;
+  for (;;) {
+    const int c = buffer->sbumpc();
+    if (c == std::char_traits<char>::eof()) {
+      in.setstate(std::ios::eofbit);
+      return any;
+    }
+    any = true;
+    if (c == '\n') return true;
+    if (text.size() < kMaxLineBytes) {
+      text.push_back(static_cast<char>(c));
+    } else {
+      tooLong = true;
+    }
+  }
+}
+
 bool IsBlank(const std::string& line) {
   return line.find_first_not_of(" \t\r\n") == std::string::npos;
 }
@@ -175,26 +206,31 @@ int RunSolve(const Args& args, std::istream& in, std::ostream& out, std::ostream
     return 0;
   }
   if (!args.empty()) {
-    err << "quillmere-cli solve: unexpected argument '" << args[0]
-        << "' (it reads standard input; see --help)\n";
-    return 2;
+    return Fail(
+        err, "solve",
+        "unexpected argument " + Quoted(args[0]) + " (it reads standard input; see --help)");
   }
 
   bool anyError = false;
   std::string text;
-  int lineNumber = 0;
-  while (std::getline(in, text)) {
+  std::uint64_t lineNumber = 0;
+  bool tooLong = false;
+  while (ReadLine(in, text, tooLong)) {
     ++lineNumber;
-    if (IsBlank(text)) continue;
+    if (!tooLong && IsBlank(text)) continue;
 
     ResetEverything();
     std::string error;
     BoardState state;
-    Json line = Json::parse(text, nullptr, /*allow_exceptions=*/false);
-    if (line.is_discarded()) {
-      error = "not valid JSON";
+    if (tooLong) {
+      error = "longer than " + std::to_string(kMaxLineBytes) + " bytes";
     } else {
-      ApplyLine(line, state, error);
+      const Json line = Json::parse(text, nullptr, /*allow_exceptions=*/false);
+      if (line.is_discarded()) {
+        error = "not valid JSON";
+      } else {
+        ApplyLine(line, state, error);
+      }
     }
     if (!error.empty()) {
       out << "{\"error\": " << JsonString("line " + std::to_string(lineNumber) + ": " + error)

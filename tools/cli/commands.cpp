@@ -6,6 +6,7 @@
 #include <ostream>
 #include <string>
 
+#include "base/quote.h"
 #include "cli/cmd_imaging.h"
 #include "cli/cmd_play.h"
 #include "cli/cmd_practice.h"
@@ -49,8 +50,9 @@ void PrintUsage(std::ostream& out) {
 }  // namespace
 
 int Main(const Args& args, std::istream& in, std::ostream& out, std::ostream& err) {
+  // No command is bad input like any other: one line, not the whole usage on stderr.
   if (args.empty()) {
-    PrintUsage(err);
+    err << "quillmere-cli: no command given ('quillmere-cli --help' lists the commands)\n";
     return 2;
   }
   if (args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
@@ -60,7 +62,7 @@ int Main(const Args& args, std::istream& in, std::ostream& out, std::ostream& er
   for (const Command& c : Commands()) {
     if (args[0] == c.name) return c.run(Args(args.begin() + 1, args.end()), in, out, err);
   }
-  err << "quillmere-cli: unknown command '" << args[0] << "' (see --help)\n";
+  err << "quillmere-cli: unknown command " << Quoted(args[0]) << " (see --help)\n";
   return 2;
 }
 
