@@ -63,8 +63,8 @@ TEST(PracticeShot, DealOptionPicksHowTheTilesAreDealt) {
     Args args = {"practice-shot", "--seed", "9", "--screen", "board", "--out", bmp, "--truth",
                  json};
     if (!deal.empty()) args.insert(args.end(), {"--deal", deal});
-    std::string out, err;
-    EXPECT_EQ(RunCli(args, out, err), 0) << err;
+    const CliResult result = RunCli(args);
+    EXPECT_EQ(result.status, 0) << result.err;
     return nlohmann::json::parse(std::ifstream(json))["state"].get<std::string>();
   };
   const std::string solvable = state("");
