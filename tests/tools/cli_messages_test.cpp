@@ -38,6 +38,10 @@ TEST_F(CliFilesTest, EchoedArgumentsCannotBreakTheLine) {
       {"shell-shot", "--state", "expanded", "--" + odd},
       {"recognize", "--" + odd},
       {"recognize", Path(odd)},
+      {"strength", "--games", odd},
+      {"strength", "--player", odd},
+      {"strength", "--deal", odd},
+      {"strength", odd},
   };
   for (const Args& args : cases) {
     SCOPED_TRACE(args[0] + " " + (args.size() > 1 ? args[1] : ""));

@@ -8,6 +8,7 @@
 #include <ostream>
 #include <string>
 
+#include "base/quote.h"
 #include "cli/game_args.h"
 #include "cli/strength.h"
 
@@ -41,8 +42,8 @@ bool ParseArgs(const Args& args, StrengthOptions& options, std::string& error) {
       std::uint32_t games = 0;
       if (!TakeValue(args, i, v, error)) return false;
       if (!ParseUnsigned(v, games) || games < 1 || games > kMaxGames) {
-        error = "--games wants a whole number from 1 to " + std::to_string(kMaxGames) + ", not '" +
-                v + "'";
+        error = "--games wants a whole number from 1 to " + std::to_string(kMaxGames) + ", not " +
+                Quoted(v);
         return false;
       }
       options.games = static_cast<int>(games);
@@ -61,13 +62,13 @@ bool ParseArgs(const Args& args, StrengthOptions& options, std::string& error) {
       } else if (v == "first-pair") {
         options.player = StrengthPlayer::kFirstPair;
       } else {
-        error = "--player wants solver or first-pair, not '" + v + "'";
+        error = "--player wants solver or first-pair, not " + Quoted(v);
         return false;
       }
     } else if (a == "--plan") {
       options.planAhead = true;
     } else {
-      error = "unknown argument '" + a + "'";
+      error = "unknown argument " + Quoted(a);
       return false;
     }
   }

@@ -3,6 +3,8 @@
 
 #include <charconv>
 
+#include "base/quote.h"
+
 namespace qm::cli {
 
 bool ParseUnsigned(const std::string& text, std::uint32_t& out) {
@@ -39,7 +41,7 @@ bool TakeUnsigned(const Args& args, std::size_t& i, std::uint32_t& out, std::str
   std::string text;
   if (!TakeValue(args, i, text, error)) return false;
   if (!ParseUnsigned(text, out)) {
-    error = option + " wants a whole number from 0 to 4294967295, not '" + text + "'";
+    error = option + " wants a whole number from 0 to 4294967295, not " + Quoted(text);
     return false;
   }
   return true;
@@ -50,7 +52,7 @@ bool TakeDealMode(const Args& args, std::size_t& i, practice::DealMode& out, std
   std::string text;
   if (!TakeValue(args, i, text, error)) return false;
   if (!ParseDealMode(text, out)) {
-    error = option + " wants solvable or random, not '" + text + "'";
+    error = option + " wants solvable or random, not " + Quoted(text);
     return false;
   }
   return true;
