@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "app/statistics.h"
+#include "base/heap.h"
 #include "host/assistant_desktop.h"
 #include "imaging/capture.h"
 #include "state/app.h"
@@ -26,6 +27,7 @@ BENCHMARK(BM_ReadPassBaseline);
 // A fresh full board for every step: the practice game starts over once a quarter of its
 // pairs are gone, so every step sees a nearly full board.
 void BM_PlayStep(benchmark::State& state) {
+  KeepLargeBlocksForReuse();  // as quillmere-cli does at start
   AssistantDesktop host;
   if (!host.Ready()) {
     state.SkipWithError("fonts missing");
@@ -57,6 +59,7 @@ BENCHMARK(BM_PlayStep)->Unit(benchmark::kMillisecond);
 
 // The parts of a step, each on its own over the same full board.
 void BM_StepParts(benchmark::State& state) {
+  KeepLargeBlocksForReuse();
   AssistantDesktop host;
   if (!host.Ready()) {
     state.SkipWithError("fonts missing");

@@ -12,6 +12,7 @@ namespace {
 
 constexpr std::size_t kMaxCaptureBytes = std::size_t{256} << 20;
 constexpr int kMaxCaptureSide = 16384;
+constexpr std::uint32_t kTrayColour = 0x00302020;
 
 int ClampSide(int side) { return std::clamp(side, 0, kSimMaxWindowSide); }
 
@@ -347,6 +348,11 @@ void SimPlatform::PaintWindow(WindowId window, const WinRect& clip, const WinRec
   const WinRect area = Intersect(clip, rect);
   if (IsEmpty(area)) return;
 
+  if (w->solidColour) {
+    FillArea(out, region, area, *w->solidColour);
+    PaintChildren(window, area, region, out);
+    return;
+  }
   Frame frame = BlankWindowFrame(rect.Width(), rect.Height());
   if (ContentProvider provider = w->provider) {
     provider(window, frame);
@@ -366,8 +372,12 @@ void SimPlatform::PaintWindow(WindowId window, const WinRect& clip, const WinRec
         3 * (static_cast<std::size_t>(y - region.top) * out.width + (area.left - region.left));
     std::memcpy(dst, src, rowBytes);
   }
+  PaintChildren(window, area, region, out);
+}
 
-  w = Find(window);  // the provider may have changed the desktop
+void SimPlatform::PaintChildren(WindowId window, const WinRect& area, const WinRect& region,
+                                Frame& out) {
+  const SimWindow* w = Find(window);  // the provider may have changed the desktop
   if (w == nullptr) return;
   const std::vector<WindowId> children = w->children;
   for (auto it = children.rbegin(); it != children.rend(); ++it) {
@@ -653,23 +663,25 @@ void SimPlatform::AddShellWindows() {
   desk.provider = SolidColour(kSimDesktopColour);
   desk.activate = false;
   const WindowId progman = CreateSimWindow(desk);
+  Find(progman)->solidColour = kSimDesktopColour;
   PlaceInZOrder(progman, kHwndBottom);
   desk.parent = progman;
   desk.title.clear();
   desk.className = "SHELLDLL_DefView";
   const WindowId view = CreateSimWindow(desk);
+  Find(view)->solidColour = kSimDesktopColour;
   desk.parent = view;
   desk.className = "SysListView32";
   desk.title = "FolderView";
-  CreateSimWindow(desk);
+  Find(CreateSimWindow(desk))->solidColour = kSimDesktopColour;
 
   SimWindowSpec tray;
   tray.className = "Shell_TrayWnd";
   tray.rect = WinRect{0, height - 40, width, height};
-  tray.provider = SolidColour(0x00302020);
+  tray.provider = SolidColour(kTrayColour);
   tray.topmost = true;
   tray.activate = false;
-  CreateSimWindow(tray);
+  Find(CreateSimWindow(tray))->solidColour = kTrayColour;
 }
 
 bool SimPlatform::DestroySimWindow(WindowId window) {
@@ -689,6 +701,7 @@ bool SimPlatform::SetContentProvider(WindowId window, ContentProvider provider) 
   SimWindow* w = Find(window);
   if (w == nullptr) return false;
   w->provider = std::move(provider);
+  w->solidColour.reset();
   return true;
 }
 

@@ -24,6 +24,7 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -94,6 +95,9 @@ struct SimWindow {
   WindowId parent = kNoWindow;
   std::vector<WindowId> children;  // front to back
   ContentProvider provider;
+  // The shell's plain windows (desktop, taskbar) are one colour: a capture fills their visible
+  // part straight away instead of painting a screen-sized picture of them first.
+  std::optional<std::uint32_t> solidColour;
   InputHandler inputHandler;
   MessageHandler messageHandler;
   bool visible = true;
@@ -238,6 +242,7 @@ class SimPlatform : public Platform {
   void CollectDescendants(WindowId parent, std::vector<WindowId>& out) const;
   WindowId DeepestAt(WindowId window, WinPoint point);
   void PaintWindow(WindowId window, const WinRect& clip, const WinRect& region, Frame& out);
+  void PaintChildren(WindowId window, const WinRect& area, const WinRect& region, Frame& out);
   void ApplyMouseRecord(const MouseInput& mouse);
   void PressButton(int physicalButton, bool down);
   void DeliverKey(int vk, bool down);
