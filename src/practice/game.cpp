@@ -249,6 +249,7 @@ void PracticeGame::EndGame(bool won, std::uint32_t nowMs) {
   pending_.clear();
   ++gamesFinished_;
   if (won) ++gamesWon_;
+  lastFinalScore_ = score_;
 }
 
 void PracticeGame::EndGameNow(bool won, std::uint32_t nowMs) {

@@ -144,6 +144,8 @@ class PracticeGame {
   const Cells& GetCells() const { return cells_; }
   int Selected() const { return selected_; }
   int Score() const { return score_; }
+  // The score the most recent game ended with; a new deal resets Score() but not this.
+  int LastFinalScore() const { return lastFinalScore_; }
   int GameNumber() const { return game_; }
   int LayoutIndex() const { return layout_; }
   int PairsRemoved() const { return pairsRemoved_; }
@@ -201,6 +203,7 @@ class PracticeGame {
   Cells cells_{};
   int selected_ = -1;
   int score_ = 0;
+  int lastFinalScore_ = 0;
   int game_ = 0;
   int layout_ = 0;
   int pairsRemoved_ = 0;

@@ -194,7 +194,7 @@ int RunPlay(const Args& args, std::istream&, std::ostream& out, std::ostream& er
       finished = g.GamesFinished();
       won = g.GamesWon();
       out << Clock(sim.Now() - start) << "  game " << finished << " finished: "
-          << (wonNow ? "won" : "lost") << ", score " << g.Score() << " (" << won << " of "
+          << (wonNow ? "won" : "lost") << ", score " << g.LastFinalScore() << " (" << won << " of "
           << finished << " won)\n";
     }
     if (!autoPlayActive) {
