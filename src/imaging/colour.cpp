@@ -1,13 +1,18 @@
-// Colour statistics, colour patches, two-colour filtering, fingerprints and differences.
+// Colour statistics, two-colour filtering, fingerprints and differences (colour patches are
+// in colour_regions.cpp).
 //
 // Pictures are always 24-bit, so every operation reads the blue, green and red bytes directly.
 #include "imaging/colour.h"
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstdlib>
+#include <vector>
 
 #include "imaging/capture.h"
+#include "imaging/colour_detail.h"
+#include "imaging/near_row.h"
 #include "imaging/search.h"
 
 namespace qm {
@@ -47,29 +52,45 @@ int CountColorPixelsInWindow(WindowId window, COLORREF colour, Rect region, int 
 bool FindColorBounds(const Bitmap& bitmap, COLORREF colour, int tolerance, Rect& out,
                      int maxDistance) {
   const ConstPixelView view = bitmap.View();
+  if (view.Empty()) return false;
+  NearRow near(colour, tolerance, view.width);
+  std::vector<std::uint8_t> flags(static_cast<std::size_t>(view.width));
+  const std::uint8_t* const begin = flags.data();
+  const std::uint8_t* const end = begin + view.width;
+  // Pixels count only within maxDistance of the anchor in x and y (all of them for 0): others
+  // of the colour are another object and do not stretch the rectangle.
+  auto outOfReach = [&](std::int64_t distance) {
+    return maxDistance != 0 && (distance < 0 ? -distance : distance) > maxDistance;
+  };
   bool found = false;
   Point anchor;
   Rect bounds;
   for (int y = 0; y < view.height; ++y) {
-    const std::uint8_t* p = view.Row(y);
-    for (int x = 0; x < view.width; ++x, p += 3) {
-      if (!Near(p, colour, tolerance)) continue;
-      if (!found) {
-        found = true;
-        anchor = {x, y};
-        bounds = {x, y, x, y};
-        continue;
-      }
-      // Far-away pixels of the colour (another object) do not stretch the rectangle.
-      if (maxDistance != 0 &&
-          (std::abs(x - anchor.x) > maxDistance || std::abs(y - anchor.y) > maxDistance)) {
-        continue;
-      }
-      bounds.left = std::min(bounds.left, x);
-      bounds.top = std::min(bounds.top, y);
-      bounds.right = std::max(bounds.right, x);
-      bounds.bottom = std::max(bounds.bottom, y);
+    if (found && outOfReach(std::int64_t{y} - anchor.y)) continue;
+    near.Mark(view.Row(y), flags.data());
+    if (!found) {
+      // The first matching pixel in scan order is the anchor.
+      const std::uint8_t* first = std::find(begin, end, std::uint8_t{1});
+      if (first == end) continue;
+      found = true;
+      anchor = {static_cast<int>(first - begin), y};
+      bounds = {anchor.x, y, anchor.x, y};
+      if (outOfReach(0)) continue;
     }
+    const std::uint8_t* from = begin;
+    const std::uint8_t* to = end;  // exclusive
+    if (maxDistance != 0) {
+      from += std::clamp<std::int64_t>(std::int64_t{anchor.x} - maxDistance, 0, view.width);
+      to = begin + std::clamp<std::int64_t>(std::int64_t{anchor.x} + maxDistance + 1, 0, view.width);
+    }
+    const std::uint8_t* first = std::find(from, to, std::uint8_t{1});
+    if (first >= to) continue;
+    const std::uint8_t* last = to - 1;
+    while (*last == 0) --last;  // stops at first at the latest
+    bounds.left = std::min(bounds.left, static_cast<int>(first - begin));
+    bounds.top = std::min(bounds.top, y);
+    bounds.right = std::max(bounds.right, static_cast<int>(last - begin));
+    bounds.bottom = std::max(bounds.bottom, y);
   }
   if (!found) return false;
   out = bounds;
@@ -154,17 +175,45 @@ bool FindColorPixel(const Bitmap& bitmap, COLORREF colour, Point& out, Rect rect
 
 namespace {
 
-// The table of the reflected CRC-32 (polynomial 0xEDB88320).
-constexpr std::array<std::uint32_t, 256> MakeCrcTable() {
-  std::array<std::uint32_t, 256> table{};
+// The tables of the reflected CRC-32 (polynomial 0xEDB88320): table 0 advances the register by
+// one byte, table k by one byte followed by k zero bytes, so eight bytes take one lookup each.
+using CrcTables = std::array<std::array<std::uint32_t, 256>, 8>;
+constexpr CrcTables MakeCrcTables() {
+  CrcTables tables{};
   for (std::uint32_t i = 0; i < 256; ++i) {
     std::uint32_t c = i;
     for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-    table[i] = c;
+    tables[0][i] = c;
   }
-  return table;
+  for (std::size_t k = 1; k < 8; ++k) {
+    for (std::size_t i = 0; i < 256; ++i) {
+      const std::uint32_t previous = tables[k - 1][i];
+      tables[k][i] = (previous >> 8) ^ tables[0][previous & 0xFF];
+    }
+  }
+  return tables;
 }
-constexpr std::array<std::uint32_t, 256> kCrcTable = MakeCrcTable();
+constexpr CrcTables kCrcTables = MakeCrcTables();
+
+// The fingerprint's step: the CRC-32 update, inverted at every byte (the fingerprints of
+// pictures already recorded depend on exactly this rule).
+constexpr std::uint32_t FingerprintStep(std::uint32_t f, std::uint8_t byte) {
+  return ~(kCrcTables[0][(f ^ byte) & 0xFF] ^ (f >> 8));
+}
+
+// The update is linear but for the inversion, so eight steps are the plain CRC's eight steps
+// with the inversions' combined effect added: what eight steps do to 0 with zero bytes.
+constexpr std::uint32_t EightStepInversions() {
+  std::uint32_t f = 0;
+  for (int i = 0; i < 8; ++i) f = FingerprintStep(f, 0);
+  return f;
+}
+constexpr std::uint32_t kEightStepInversions = EightStepInversions();
+
+std::uint32_t ReadLittle32(const std::uint8_t* p) {
+  return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
+         (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
+}
 
 }  // namespace
 
@@ -172,16 +221,71 @@ bool ImageFingerprint(const Bitmap& bitmap, std::uint32_t& out) {
   if (bitmap.Empty()) return false;
   const ConstPixelView view = bitmap.View();
   const std::size_t rowBytes = 3 * static_cast<std::size_t>(view.width);
-  // The CRC-32 table with an update that inverts at every byte and never at the end: the
-  // fingerprints of pictures already recorded depend on exactly this rule.
+  const CrcTables& t = kCrcTables;
   std::uint32_t f = 0xFFFFFFFFu;
   for (int y = 0; y < view.height; ++y) {
     const std::uint8_t* p = view.Row(y);
-    for (std::size_t i = 0; i < rowBytes; ++i) f = ~(kCrcTable[(f ^ p[i]) & 0xFF] ^ (f >> 8));
+    std::size_t i = 0;
+    for (; i + 8 <= rowBytes; i += 8) {
+      const std::uint32_t one = ReadLittle32(p + i) ^ f;
+      const std::uint32_t two = ReadLittle32(p + i + 4);
+      f = t[7][one & 0xFF] ^ t[6][(one >> 8) & 0xFF] ^ t[5][(one >> 16) & 0xFF] ^ t[4][one >> 24] ^
+          t[3][two & 0xFF] ^ t[2][(two >> 8) & 0xFF] ^ t[1][(two >> 16) & 0xFF] ^ t[0][two >> 24] ^
+          kEightStepInversions;
+    }
+    for (; i < rowBytes; ++i) f = FingerprintStep(f, p[i]);
   }
   out = f;
   return true;
 }
+
+namespace detail {
+
+bool FindColorBoundsReference(const Bitmap& bitmap, COLORREF colour, int tolerance, Rect& out,
+                              int maxDistance) {
+  const ConstPixelView view = bitmap.View();
+  bool found = false;
+  Point anchor;
+  Rect bounds;
+  for (int y = 0; y < view.height; ++y) {
+    const std::uint8_t* p = view.Row(y);
+    for (int x = 0; x < view.width; ++x, p += 3) {
+      if (!Near(p, colour, tolerance)) continue;
+      if (!found) {
+        found = true;
+        anchor = {x, y};
+        bounds = {x, y, x, y};
+        continue;
+      }
+      if (maxDistance != 0 &&
+          (std::abs(x - anchor.x) > maxDistance || std::abs(y - anchor.y) > maxDistance)) {
+        continue;
+      }
+      bounds.left = std::min(bounds.left, x);
+      bounds.top = std::min(bounds.top, y);
+      bounds.right = std::max(bounds.right, x);
+      bounds.bottom = std::max(bounds.bottom, y);
+    }
+  }
+  if (!found) return false;
+  out = bounds;
+  return true;
+}
+
+bool ImageFingerprintReference(const Bitmap& bitmap, std::uint32_t& out) {
+  if (bitmap.Empty()) return false;
+  const ConstPixelView view = bitmap.View();
+  const std::size_t rowBytes = 3 * static_cast<std::size_t>(view.width);
+  std::uint32_t f = 0xFFFFFFFFu;
+  for (int y = 0; y < view.height; ++y) {
+    const std::uint8_t* p = view.Row(y);
+    for (std::size_t i = 0; i < rowBytes; ++i) f = FingerprintStep(f, p[i]);
+  }
+  out = f;
+  return true;
+}
+
+}  // namespace detail
 
 bool DiffBitmaps(const Bitmap& a, const Bitmap& b, Bitmap& out, int tolerance, int xOffset,
                  int yOffset) {

@@ -17,7 +17,8 @@
 #include <cstring>
 
 #include "imaging/colour.h"
-#include "imaging/colour_regions_detail.h"
+#include "imaging/colour_detail.h"
+#include "imaging/near_row.h"
 
 namespace qm {
 
@@ -91,6 +92,7 @@ enum MaskBit : std::uint8_t {
   kRejected = 4,  // a fill from it is rejected, wherever in its component it starts
   kMarked = 8,    // visited by the running fill
 };
+static_assert(kColour == 1, "NearRow writes the colour bit as 1");
 
 // A mask of the picture's pixels, rows from the top.
 struct Mask {
@@ -464,18 +466,17 @@ void SearchMask(Mask& mask, const Limits& limits, bool eightNeighbours, std::vec
   }
 }
 
-template <typename Test>
-Mask MakeMask(const Bitmap& bitmap, Test test) {
+// The mask of the pixels near colour (exactly the colour with a tolerance of 0), or of every
+// pixel when all is set.
+Mask MakeMask(const Bitmap& bitmap, COLORREF colour, int tolerance, bool all) {
   const ConstPixelView view = bitmap.View();
   Mask mask;
   mask.width = view.width;
   mask.height = view.height;
-  mask.bits.resize(static_cast<std::size_t>(view.width) * view.height);
-  for (int y = 0; y < view.height; ++y) {
-    const std::uint8_t* p = view.Row(y);
-    std::uint8_t* m = mask.Row(y);
-    for (int x = 0; x < view.width; ++x, p += 3) m[x] = test(p) ? kColour : 0;
-  }
+  mask.bits.assign(static_cast<std::size_t>(view.width) * view.height, all ? kColour : 0);
+  if (all) return mask;
+  NearRow near(colour, tolerance, view.width);
+  for (int y = 0; y < view.height; ++y) near.Mark(view.Row(y), mask.Row(y));  // 1 is kColour
   return mask;
 }
 
@@ -483,12 +484,7 @@ void FindRegionsFast(const Bitmap& bitmap, COLORREF colour, const Limits& limits
                      std::vector<Rect>& list, int maxCount, bool eightNeighbours,
                      detail::RegionWork* work) {
   if (bitmap.Empty()) return;
-  const std::uint8_t b = BlueOf(colour);
-  const std::uint8_t g = GreenOf(colour);
-  const std::uint8_t r = RedOf(colour);
-  Mask mask = MakeMask(bitmap, [=](const std::uint8_t* p) {
-    return (p[0] == b) & (p[1] == g) & (p[2] == r);
-  });
+  Mask mask = MakeMask(bitmap, colour, 0, false);
   SearchMask(mask, limits, eightNeighbours, list, maxCount, work);
 }
 
@@ -507,15 +503,8 @@ void FindNearColorRegions(const Bitmap& bitmap, COLORREF colour, int tolerance,
                           int maxHeightExtent, std::vector<Rect>& list, int maxCount,
                           bool eightNeighbours) {
   if (bitmap.Empty()) return;
-  const int b = BlueOf(colour);
-  const int g = GreenOf(colour);
-  const int r = RedOf(colour);
   // Filtered to the colour on black, a black colour would make every pixel the colour.
-  const bool all = colour == 0;
-  Mask mask = MakeMask(bitmap, [=](const std::uint8_t* p) {
-    return all || ((std::abs(p[0] - b) <= tolerance) & (std::abs(p[1] - g) <= tolerance) &
-                   (std::abs(p[2] - r) <= tolerance));
-  });
+  Mask mask = MakeMask(bitmap, colour, tolerance, colour == 0);
   SearchMask(mask, ClampedLimits(minWidthExtent, minHeightExtent, maxWidthExtent, maxHeightExtent),
              eightNeighbours, list, maxCount, nullptr);
 }

@@ -1,5 +1,6 @@
-// Inside the colour patches: the plain patch search that defines the results, and a count of
-// the work a search does, so tests can tell a linear search from a quadratic one.
+// Inside colour analysis: the plain forms that define the results of the faster ones (the
+// patch search and the fingerprint), and a count of the work a patch search does, so tests can
+// tell a linear search from a quadratic one.
 #pragma once
 
 #include <cstdint>
@@ -28,5 +29,12 @@ void FindColorRegionsCounted(const Bitmap& bitmap, COLORREF colour, int minWidth
                              int minHeightExtent, int maxWidthExtent, int maxHeightExtent,
                              std::vector<Rect>& list, int maxCount, bool eightNeighbours,
                              RegionWork* work);
+
+// FindColorBounds pixel by pixel; FindColorBounds gives the same answer for every input.
+bool FindColorBoundsReference(const Bitmap& bitmap, COLORREF colour, int tolerance, Rect& out,
+                              int maxDistance);
+
+// The fingerprint one byte at a time; ImageFingerprint gives the same value for every picture.
+bool ImageFingerprintReference(const Bitmap& bitmap, std::uint32_t& out);
 
 }  // namespace qm::detail

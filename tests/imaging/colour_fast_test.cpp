@@ -1,19 +1,20 @@
-// Tests of the colour patch search against its plain reference: the same list for random
-// pictures, limits and given lists, and work that grows with the picture, not with the square
-// of its patches.
+// Tests of the faster colour operations against their plain references: the same patch list
+// for random pictures, limits and given lists (and work that grows with the picture, not with
+// the square of its patches), the same colour bounds and the same fingerprints.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <random>
 #include <vector>
 
 #include "imaging/colour.h"
-#include "imaging/colour_regions_detail.h"
+#include "imaging/colour_detail.h"
 #include "imaging_fixture.h"
 
 namespace qm {
 namespace {
 
-class ColourRegionsTest : public testing::ImagingTest {};
+class ColourFastTest : public testing::ImagingTest {};
 
 constexpr COLORREF kPatch = Rgb(200, 180, 40);
 constexpr COLORREF kNearPatch = Rgb(203, 177, 40);
@@ -84,7 +85,7 @@ std::vector<Rect> PickGiven(std::mt19937& rng, int w, int h) {
   return given;
 }
 
-TEST_F(ColourRegionsTest, RandomPicturesGiveTheReferenceList) {
+TEST_F(ColourFastTest, RandomPicturesGiveTheReferenceList) {
   std::mt19937 rng(20240917);
   for (int round = 0; round < 1000; ++round) {
     const int kind = round % 4;
@@ -119,7 +120,7 @@ TEST_F(ColourRegionsTest, RandomPicturesGiveTheReferenceList) {
   }
 }
 
-TEST_F(ColourRegionsTest, EmptyPictureLeavesTheListAlone) {
+TEST_F(ColourFastTest, EmptyPictureLeavesTheListAlone) {
   const std::vector<Rect> given = {{1, 2, 3, 4}};
   std::vector<Rect> list = given;
   FindColorRegions(Bitmap(), kPatch, 0, 0, 10, 10, list, 0, true);
@@ -157,7 +158,7 @@ std::vector<CostCase> CostCases() {
   return cases;
 }
 
-TEST_F(ColourRegionsTest, WorkGrowsWithThePictureNotWithItsPatches) {
+TEST_F(ColourFastTest, WorkGrowsWithThePictureNotWithItsPatches) {
   for (const CostCase& c : CostCases()) {
     SCOPED_TRACE(c.name);
     const RandomLimits& l = c.limits;
@@ -179,6 +180,47 @@ TEST_F(ColourRegionsTest, WorkGrowsWithThePictureNotWithItsPatches) {
       EXPECT_GT(plain.pixelVisits + plain.rectangleChecks, 4 * bound);
     }
   }
+}
+
+TEST_F(ColourFastTest, RandomPicturesGiveTheReferenceBounds) {
+  std::mt19937 rng(5150);
+  auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
+  for (int round = 0; round < 2000; ++round) {
+    const Bitmap picture = RandomPicture(rng, round % 4);
+    const int tolerances[] = {-1, 0, 2, 3, 255, 1000};
+    const int tolerance = tolerances[pick(6)];
+    const COLORREF colour = pick(6) == 0 ? COLORREF{0} : kPatch;
+    const int distances[] = {0, 0, 1, 3, 17, -2, INT_MAX, INT_MIN};
+    const int maxDistance = distances[pick(8)];
+    SCOPED_TRACE(::testing::Message() << "round " << round << " tolerance " << tolerance
+                                      << " distance " << maxDistance);
+    const Rect unset{-7, -7, -7, -7};
+    Rect expected = unset;
+    Rect fast = unset;
+    const bool expectedFound =
+        detail::FindColorBoundsReference(picture, colour, tolerance, expected, maxDistance);
+    ASSERT_EQ(FindColorBounds(picture, colour, tolerance, fast, maxDistance), expectedFound);
+    ASSERT_EQ(fast, expected);
+  }
+}
+
+TEST_F(ColourFastTest, RandomPicturesGiveTheReferenceFingerprint) {
+  std::mt19937 rng(99);
+  for (int round = 0; round < 300; ++round) {
+    const int w = 1 + static_cast<int>(rng() % 40);
+    const int h = 1 + static_cast<int>(rng() % 20);
+    Bitmap b = Bitmap::Black(w, h);
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) b.SetPixel(x, y, rng() & 0xFFFFFF);
+    std::uint32_t expected = 0;
+    std::uint32_t fast = 1;
+    ASSERT_TRUE(detail::ImageFingerprintReference(b, expected));
+    ASSERT_TRUE(ImageFingerprint(b, fast));
+    ASSERT_EQ(fast, expected) << w << "x" << h;
+  }
+  std::uint32_t untouched = 5;
+  EXPECT_FALSE(ImageFingerprint(Bitmap(), untouched));
+  EXPECT_EQ(untouched, 5u);
 }
 
 }  // namespace
