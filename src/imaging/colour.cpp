@@ -54,9 +54,6 @@ bool FindColorBounds(const Bitmap& bitmap, COLORREF colour, int tolerance, Rect&
   const ConstPixelView view = bitmap.View();
   if (view.Empty()) return false;
   NearRow near(colour, tolerance, view.width);
-  std::vector<std::uint8_t> flags(static_cast<std::size_t>(view.width));
-  const std::uint8_t* const begin = flags.data();
-  const std::uint8_t* const end = begin + view.width;
   // Pixels count only within maxDistance of the anchor in x and y (all of them for 0): others
   // of the colour are another object and do not stretch the rectangle.
   auto outOfReach = [&](std::int64_t distance) {
@@ -67,29 +64,29 @@ bool FindColorBounds(const Bitmap& bitmap, COLORREF colour, int tolerance, Rect&
   Rect bounds;
   for (int y = 0; y < view.height; ++y) {
     if (found && outOfReach(std::int64_t{y} - anchor.y)) continue;
-    near.Mark(view.Row(y), flags.data());
+    near.Read(view.Row(y));
     if (!found) {
       // The first matching pixel in scan order is the anchor.
-      const std::uint8_t* first = std::find(begin, end, std::uint8_t{1});
-      if (first == end) continue;
+      const int first = near.First(0, view.width);
+      if (first == view.width) continue;
       found = true;
-      anchor = {static_cast<int>(first - begin), y};
-      bounds = {anchor.x, y, anchor.x, y};
+      anchor = {first, y};
+      bounds = {first, y, first, y};
       if (outOfReach(0)) continue;
     }
-    const std::uint8_t* from = begin;
-    const std::uint8_t* to = end;  // exclusive
+    int from = 0;
+    int to = view.width;  // exclusive
     if (maxDistance != 0) {
-      from += std::clamp<std::int64_t>(std::int64_t{anchor.x} - maxDistance, 0, view.width);
-      to = begin + std::clamp<std::int64_t>(std::int64_t{anchor.x} + maxDistance + 1, 0, view.width);
+      from = static_cast<int>(
+          std::clamp<std::int64_t>(std::int64_t{anchor.x} - maxDistance, 0, view.width));
+      to = static_cast<int>(
+          std::clamp<std::int64_t>(std::int64_t{anchor.x} + maxDistance + 1, 0, view.width));
     }
-    const std::uint8_t* first = std::find(from, to, std::uint8_t{1});
+    const int first = near.First(from, to);
     if (first >= to) continue;
-    const std::uint8_t* last = to - 1;
-    while (*last == 0) --last;  // stops at first at the latest
-    bounds.left = std::min(bounds.left, static_cast<int>(first - begin));
+    bounds.left = std::min(bounds.left, first);
     bounds.top = std::min(bounds.top, y);
-    bounds.right = std::max(bounds.right, static_cast<int>(last - begin));
+    bounds.right = std::max(bounds.right, near.Last(first, to));
     bounds.bottom = std::max(bounds.bottom, y);
   }
   if (!found) return false;

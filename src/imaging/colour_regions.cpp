@@ -286,6 +286,22 @@ class RowCoverage {
   detail::RegionWork* work_;
 };
 
+// The first index from x on in row whose colour bit is (want) set, or end. Eight bytes at a
+// time: most of a row is one long stretch of either.
+int NextWhere(const std::uint8_t* row, int x, int end, bool want) {
+  static_assert(std::endian::native == std::endian::little, "bytes are read eight at a time");
+  constexpr std::uint64_t kLow = 0x0101010101010101ull;
+  while (x + 8 <= end) {
+    std::uint64_t word;
+    std::memcpy(&word, row + x, 8);
+    const std::uint64_t hits = (want ? word : ~word) & kLow;
+    if (hits != 0) return x + std::countr_zero(hits) / 8;
+    x += 8;
+  }
+  while (x < end && ((row[x] & kColour) != 0) != want) ++x;
+  return x;
+}
+
 // A connected component of the colour: its bounds, its size and whether it reaches the
 // picture's edge (then a fill that runs into that pixel visits outside the picture).
 struct Component {
@@ -315,9 +331,8 @@ class ComponentWalk {
       std::uint8_t* row = mask_.Row(s.y);
       if (row[s.x] & kWalked) continue;
       int left = s.x;
-      int right = s.x;
       while (left > 0 && (row[left - 1] & kColour)) --left;
-      while (right < w - 1 && (row[right + 1] & kColour)) ++right;
+      const int right = NextWhere(row, s.x, w, false) - 1;
       for (int i = left; i <= right; ++i) row[i] |= kWalked;
       spans_.push_back({left, s.y, right, s.y});
       c.pixels += right - left + 1;
@@ -332,10 +347,11 @@ class ComponentWalk {
       Count(&detail::RegionWork::pixelVisits, work_, (right - left + 1) + 2 * (to - from + 1));
       for (const int ny : {s.y - 1, s.y + 1}) {
         if (ny < 0 || ny >= h) continue;
+        // One seed for each stretch of the colour there that is not walked yet.
         const std::uint8_t* next = mask_.Row(ny);
-        for (int i = from; i <= to; ++i) {
-          if ((next[i] & (kColour | kWalked)) != kColour) continue;
-          if (i == from || !(next[i - 1] & kColour)) seeds_.push_back({i, ny});
+        for (int i = NextWhere(next, from, to + 1, true); i <= to;
+             i = NextWhere(next, NextWhere(next, i, to + 1, false), to + 1, true)) {
+          if (!(next[i] & kWalked)) seeds_.push_back({i, ny});
         }
       }
     }
@@ -357,22 +373,6 @@ class ComponentWalk {
   std::vector<Rect> spans_;  // one row each
   std::vector<Point> seeds_;
 };
-
-// The first index from x on in row whose colour bit is (want) set, or end. Eight bytes at a
-// time: most of a row is one long stretch of either.
-int NextWhere(const std::uint8_t* row, int x, int end, bool want) {
-  static_assert(std::endian::native == std::endian::little, "bytes are read eight at a time");
-  constexpr std::uint64_t kLow = 0x0101010101010101ull;
-  while (x + 8 <= end) {
-    std::uint64_t word;
-    std::memcpy(&word, row + x, 8);
-    const std::uint64_t hits = (want ? word : ~word) & kLow;
-    if (hits != 0) return x + std::countr_zero(hits) / 8;
-    x += 8;
-  }
-  while (x < end && ((row[x] & kColour) != 0) != want) ++x;
-  return x;
-}
 
 // The search on a mask whose colour bits are set; the same list as the reference search.
 void SearchMask(Mask& mask, const Limits& limits, bool eightNeighbours, std::vector<Rect>& list,
@@ -476,7 +476,10 @@ Mask MakeMask(const Bitmap& bitmap, COLORREF colour, int tolerance, bool all) {
   mask.bits.assign(static_cast<std::size_t>(view.width) * view.height, all ? kColour : 0);
   if (all) return mask;
   NearRow near(colour, tolerance, view.width);
-  for (int y = 0; y < view.height; ++y) near.Mark(view.Row(y), mask.Row(y));  // 1 is kColour
+  for (int y = 0; y < view.height; ++y) {
+    near.Read(view.Row(y));
+    near.Flags(mask.Row(y));  // 1 is kColour
+  }
   return mask;
 }
 
