@@ -54,6 +54,7 @@ bool FindColorBounds(const Bitmap& bitmap, COLORREF colour, int tolerance, Rect&
   const ConstPixelView view = bitmap.View();
   if (view.Empty()) return false;
   NearRow near(colour, tolerance, view.width);
+  std::vector<std::uint8_t> flags(static_cast<std::size_t>(view.width));
   // Pixels count only within maxDistance of the anchor in x and y (all of them for 0): others
   // of the colour are another object and do not stretch the rectangle.
   auto outOfReach = [&](std::int64_t distance) {
@@ -64,10 +65,10 @@ bool FindColorBounds(const Bitmap& bitmap, COLORREF colour, int tolerance, Rect&
   Rect bounds;
   for (int y = 0; y < view.height; ++y) {
     if (found && outOfReach(std::int64_t{y} - anchor.y)) continue;
-    near.Read(view.Row(y));
+    near.Read(view.Row(y), flags.data());
     if (!found) {
       // The first matching pixel in scan order is the anchor.
-      const int first = near.First(0, view.width);
+      const int first = FirstSet(flags.data(), 0, view.width);
       if (first == view.width) continue;
       found = true;
       anchor = {first, y};
@@ -82,11 +83,11 @@ bool FindColorBounds(const Bitmap& bitmap, COLORREF colour, int tolerance, Rect&
       to = static_cast<int>(
           std::clamp<std::int64_t>(std::int64_t{anchor.x} + maxDistance + 1, 0, view.width));
     }
-    const int first = near.First(from, to);
+    const int first = FirstSet(flags.data(), from, to);
     if (first >= to) continue;
     bounds.left = std::min(bounds.left, first);
     bounds.top = std::min(bounds.top, y);
-    bounds.right = std::max(bounds.right, near.Last(first, to));
+    bounds.right = std::max(bounds.right, LastSet(flags.data(), first, to));
     bounds.bottom = std::max(bounds.bottom, y);
   }
   if (!found) return false;

@@ -476,10 +476,7 @@ Mask MakeMask(const Bitmap& bitmap, COLORREF colour, int tolerance, bool all) {
   mask.bits.assign(static_cast<std::size_t>(view.width) * view.height, all ? kColour : 0);
   if (all) return mask;
   NearRow near(colour, tolerance, view.width);
-  for (int y = 0; y < view.height; ++y) {
-    near.Read(view.Row(y));
-    near.Flags(mask.Row(y));  // 1 is kColour
-  }
+  for (int y = 0; y < view.height; ++y) near.Read(view.Row(y), mask.Row(y));  // 1 is kColour
   return mask;
 }
 

@@ -3,12 +3,15 @@
 // the square of its patches), the same colour bounds and the same fingerprints.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
+#include <cstdlib>
 #include <random>
 #include <vector>
 
 #include "imaging/colour.h"
 #include "imaging/colour_detail.h"
+#include "imaging/near_row.h"
 #include "imaging_fixture.h"
 
 namespace qm {
@@ -201,6 +204,40 @@ TEST_F(ColourFastTest, RandomPicturesGiveTheReferenceBounds) {
         detail::FindColorBoundsReference(picture, colour, tolerance, expected, maxDistance);
     ASSERT_EQ(FindColorBounds(picture, colour, tolerance, fast, maxDistance), expectedFound);
     ASSERT_EQ(fast, expected);
+  }
+}
+
+// Every row kernel against the channel-by-channel test, on rows of every length up to a few
+// vectors, with values close to the bounds.
+TEST_F(ColourFastTest, EveryNearRowKernelMatchesThePlainTest) {
+  std::mt19937 rng(314);
+  for (const detail::NamedNearRowKernel& k : detail::NearRowKernels()) {
+    SCOPED_TRACE(k.name);
+    for (int round = 0; round < 400; ++round) {
+      const int width = 1 + static_cast<int>(rng() % 100);
+      const int tolerance = static_cast<int>(rng() % 40);
+      const std::uint8_t colour[3] = {static_cast<std::uint8_t>(rng()),
+                                      static_cast<std::uint8_t>(rng()),
+                                      static_cast<std::uint8_t>(rng())};
+      std::vector<std::uint8_t> row(3 * static_cast<std::size_t>(width));
+      std::vector<std::uint8_t> low(row.size());
+      std::vector<std::uint8_t> span(row.size());
+      for (std::size_t i = 0; i < row.size(); ++i) {
+        const int c = colour[i % 3];
+        row[i] = static_cast<std::uint8_t>(c + static_cast<int>(rng() % 7) - 3 +
+                                           (rng() % 2 == 0 ? tolerance : -tolerance));
+        low[i] = static_cast<std::uint8_t>(std::clamp(c - tolerance, 0, 255));
+        span[i] = static_cast<std::uint8_t>(std::clamp(c + tolerance, 0, 255) - low[i]);
+      }
+      std::vector<std::uint8_t> byteNear(row.size());
+      std::vector<std::uint8_t> flags(static_cast<std::size_t>(width), 7);
+      k.kernel(row.data(), low.data(), span.data(), byteNear.data(), flags.data(), width);
+      for (int x = 0; x < width; ++x) {
+        bool near = true;
+        for (int c = 0; c < 3; ++c) near = near && std::abs(row[3 * x + c] - colour[c]) <= tolerance;
+        ASSERT_EQ(flags[static_cast<std::size_t>(x)], near ? 1 : 0) << "pixel " << x;
+      }
+    }
   }
 }
 
