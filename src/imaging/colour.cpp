@@ -51,7 +51,11 @@ int CountColorPixelsInWindow(WindowId window, COLORREF colour, Rect region, int 
 
 bool FindColorBounds(const Bitmap& bitmap, COLORREF colour, int tolerance, Rect& out,
                      int maxDistance) {
-  const ConstPixelView view = bitmap.View();
+  return FindColorBounds(bitmap.View(), colour, tolerance, out, maxDistance);
+}
+
+bool FindColorBounds(ConstPixelView view, COLORREF colour, int tolerance, Rect& out,
+                     int maxDistance) {
   if (view.Empty()) return false;
   NearRow near(colour, tolerance, view.width);
   std::vector<std::uint8_t> flags(static_cast<std::size_t>(view.width));

@@ -18,6 +18,8 @@ int CountColorPixelsInWindow(WindowId window, COLORREF colour, Rect region, int 
 // ignored. False (out unchanged) when no pixel matched.
 bool FindColorBounds(const Bitmap& bitmap, COLORREF colour, int tolerance, Rect& out,
                      int maxDistance);
+bool FindColorBounds(ConstPixelView view, COLORREF colour, int tolerance, Rect& out,
+                     int maxDistance);
 bool FindColorBoundsInWindow(WindowId window, COLORREF colour, Rect region, int tolerance,
                              Rect& out, int maxDistance);
 
@@ -37,6 +39,10 @@ void FindColorRegions(const Bitmap& bitmap, COLORREF colour, int minWidthExtent,
 // FindColorRegions gives for the picture FilterColor makes of bitmap with colour and black,
 // without making that picture.
 void FindNearColorRegions(const Bitmap& bitmap, COLORREF colour, int tolerance,
+                          int minWidthExtent, int minHeightExtent, int maxWidthExtent,
+                          int maxHeightExtent, std::vector<Rect>& list, int maxCount,
+                          bool eightNeighbours);
+void FindNearColorRegions(ConstPixelView view, COLORREF colour, int tolerance,
                           int minWidthExtent, int minHeightExtent, int maxWidthExtent,
                           int maxHeightExtent, std::vector<Rect>& list, int maxCount,
                           bool eightNeighbours);

@@ -468,8 +468,7 @@ void SearchMask(Mask& mask, const Limits& limits, bool eightNeighbours, std::vec
 
 // The mask of the pixels near colour (exactly the colour with a tolerance of 0), or of every
 // pixel when all is set.
-Mask MakeMask(const Bitmap& bitmap, COLORREF colour, int tolerance, bool all) {
-  const ConstPixelView view = bitmap.View();
+Mask MakeMask(ConstPixelView view, COLORREF colour, int tolerance, bool all) {
   Mask mask;
   mask.width = view.width;
   mask.height = view.height;
@@ -484,7 +483,7 @@ void FindRegionsFast(const Bitmap& bitmap, COLORREF colour, const Limits& limits
                      std::vector<Rect>& list, int maxCount, bool eightNeighbours,
                      detail::RegionWork* work) {
   if (bitmap.Empty()) return;
-  Mask mask = MakeMask(bitmap, colour, 0, false);
+  Mask mask = MakeMask(bitmap.View(), colour, 0, false);
   SearchMask(mask, limits, eightNeighbours, list, maxCount, work);
 }
 
@@ -502,9 +501,17 @@ void FindNearColorRegions(const Bitmap& bitmap, COLORREF colour, int tolerance,
                           int minWidthExtent, int minHeightExtent, int maxWidthExtent,
                           int maxHeightExtent, std::vector<Rect>& list, int maxCount,
                           bool eightNeighbours) {
-  if (bitmap.Empty()) return;
+  FindNearColorRegions(bitmap.View(), colour, tolerance, minWidthExtent, minHeightExtent,
+                       maxWidthExtent, maxHeightExtent, list, maxCount, eightNeighbours);
+}
+
+void FindNearColorRegions(ConstPixelView view, COLORREF colour, int tolerance,
+                          int minWidthExtent, int minHeightExtent, int maxWidthExtent,
+                          int maxHeightExtent, std::vector<Rect>& list, int maxCount,
+                          bool eightNeighbours) {
+  if (view.Empty()) return;
   // Filtered to the colour on black, a black colour would make every pixel the colour.
-  Mask mask = MakeMask(bitmap, colour, tolerance, colour == 0);
+  Mask mask = MakeMask(view, colour, tolerance, colour == 0);
   SearchMask(mask, ClampedLimits(minWidthExtent, minHeightExtent, maxWidthExtent, maxHeightExtent),
              eightNeighbours, list, maxCount, nullptr);
 }

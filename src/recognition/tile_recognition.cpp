@@ -71,7 +71,7 @@ int SampleAllowance() {
 
 // Patches of one colour in the captured search region: the connected patches of pixels near
 // that colour (as if filtered to it on black) of the given extents, relative to the region.
-std::vector<Rect> AreaSearch(const Bitmap& capture, COLORREF colour, int tolerance,
+std::vector<Rect> AreaSearch(ConstPixelView capture, COLORREF colour, int tolerance,
                              int minWidth, int maxWidth, int minHeight, int maxHeight,
                              bool eightNeighbours) {
   std::vector<Rect> areas;
@@ -80,8 +80,23 @@ std::vector<Rect> AreaSearch(const Bitmap& capture, COLORREF colour, int toleran
   return areas;
 }
 
+// The pixels CaptureRect gives for a rectangle of the game window: read in place from the
+// window snapshot when the rectangle lies inside it (no copy of a large region every step),
+// else copied into holder. The view lasts until the next snapshot or holder's reset.
+ConstPixelView RegionPixels(WindowId window, Rect rect, Bitmap& holder) {
+  const ConstPixelView snapshot = WindowSnapshot.View();
+  if (window != CurrentPlatform().DesktopWindow() && rect.left >= 0 && rect.top >= 0 &&
+      rect.left <= rect.right && rect.top <= rect.bottom && rect.right < snapshot.width &&
+      rect.bottom < snapshot.height) {
+    // Rows are stored bottom-up, so the part starts at the row of its bottom edge.
+    return {snapshot.At(rect.left, rect.bottom), rect.Width(), rect.Height(), snapshot.stride};
+  }
+  CaptureRect(window, rect, holder);
+  return holder.View();
+}
+
 // The bounds of a frame colour in the captured frame region, in window coordinates.
-bool FrameBounds(const Bitmap& capture, Rect where, COLORREF colour, int tolerance, Rect& out) {
+bool FrameBounds(ConstPixelView capture, Rect where, COLORREF colour, int tolerance, Rect& out) {
   Rect bounds;
   if (!FindColorBounds(capture, colour, tolerance, bounds, 0)) return false;
   out = {bounds.left + where.left, bounds.top + where.top, bounds.right + where.left,
@@ -176,8 +191,8 @@ std::string GameScreen::ReadTiles() {
   // The game frames a selected tile, grey or red depending on the theme. Each search region
   // is cut from the snapshot once and read for both of its colours.
   const Rect frameRegion = BoardRegion(originX, originY);
-  Bitmap frameCapture;
-  CaptureRect(gameWindow, frameRegion, frameCapture);
+  Bitmap frameCopy;
+  const ConstPixelView frameCapture = RegionPixels(gameWindow, frameRegion, frameCopy);
   Rect frame;
   bool frameAccepted = false;
   Rect bounds;
@@ -189,10 +204,10 @@ std::string GameScreen::ReadTiles() {
     frame = bounds;
     frameAccepted = true;
   }
-  frameCapture.Reset();
+  frameCopy.Reset();
 
-  Bitmap regionCapture;
-  CaptureRect(gameWindow, region, regionCapture);
+  Bitmap regionCopy;
+  const ConstPixelView regionCapture = RegionPixels(gameWindow, region, regionCopy);
   std::vector<Rect> faces;
   for (const Rect& area : AreaSearch(regionCapture, kTileFace, 25, 36, 44, 43, 51, true)) {
     bool duplicate = false;
@@ -207,7 +222,7 @@ std::string GameScreen::ReadTiles() {
 
   const std::vector<Rect> edges =
       AreaSearch(regionCapture, kSpecialEdge, 12, 0, 4, 39, 47, false);
-  regionCapture.Reset();
+  regionCopy.Reset();
   for (const Rect& area : edges) {
     bool known = false;
     for (const Rect& kept : specialAreas) {

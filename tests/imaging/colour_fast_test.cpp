@@ -207,6 +207,38 @@ TEST_F(ColourFastTest, RandomPicturesGiveTheReferenceBounds) {
   }
 }
 
+// Read in place through a view of part of a larger picture, the answers are those for a copy of
+// that part.
+TEST_F(ColourFastTest, PartViewsGiveWhatCopiesGive) {
+  std::mt19937 rng(2718);
+  auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
+  for (int round = 0; round < 300; ++round) {
+    const Bitmap picture = RandomPicture(rng, round % 4);
+    const int left = pick(picture.Width());
+    const int top = pick(picture.Height());
+    const Rect part{left, top, left + pick(picture.Width() - left),
+                    top + pick(picture.Height() - top)};
+    Bitmap copy;
+    ASSERT_TRUE(CopyBitmapRect(picture, part, copy));
+    const ConstPixelView whole = picture.View();
+    const ConstPixelView view{whole.At(part.left, part.bottom), part.Width(), part.Height(),
+                              whole.stride};
+    const int tolerance = pick(5);
+    const bool eight = (rng() & 1) != 0;
+    std::vector<Rect> fromView;
+    std::vector<Rect> fromCopy;
+    FindNearColorRegions(view, kPatch, tolerance, 0, 0, 30, 30, fromView, 0, eight);
+    FindNearColorRegions(copy, kPatch, tolerance, 0, 0, 30, 30, fromCopy, 0, eight);
+    ASSERT_EQ(fromView, fromCopy) << "round " << round;
+    Rect viewBounds;
+    Rect copyBounds;
+    const int distance = pick(3) * 5;
+    ASSERT_EQ(FindColorBounds(view, kPatch, tolerance, viewBounds, distance),
+              FindColorBounds(copy, kPatch, tolerance, copyBounds, distance));
+    ASSERT_EQ(viewBounds, copyBounds) << "round " << round;
+  }
+}
+
 // Every row kernel against the channel-by-channel test, on rows of every length up to a few
 // vectors, with values close to the bounds.
 TEST_F(ColourFastTest, EveryNearRowKernelMatchesThePlainTest) {
