@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 
 #include "imaging/colour.h"
 #include "imaging/colour_detail.h"
@@ -98,9 +99,9 @@ static_assert(kColour == 1, "NearRow writes the colour bit as 1");
 struct Mask {
   int width = 0;
   int height = 0;
-  std::vector<std::uint8_t> bits;
+  std::unique_ptr<std::uint8_t[]> bits;  // every byte is written before it is read
 
-  std::uint8_t* Row(int y) { return bits.data() + static_cast<std::size_t>(y) * width; }
+  std::uint8_t* Row(int y) { return bits.get() + static_cast<std::size_t>(y) * width; }
   std::uint8_t& At(int x, int y) { return Row(y)[x]; }
 };
 
@@ -472,8 +473,12 @@ Mask MakeMask(ConstPixelView view, COLORREF colour, int tolerance, bool all) {
   Mask mask;
   mask.width = view.width;
   mask.height = view.height;
-  mask.bits.assign(static_cast<std::size_t>(view.width) * view.height, all ? kColour : 0);
-  if (all) return mask;
+  const std::size_t size = static_cast<std::size_t>(view.width) * view.height;
+  mask.bits = std::make_unique_for_overwrite<std::uint8_t[]>(size);
+  if (all) {
+    std::fill(mask.bits.get(), mask.bits.get() + size, std::uint8_t{kColour});
+    return mask;
+  }
   NearRow near(colour, tolerance, view.width);
   for (int y = 0; y < view.height; ++y) near.Read(view.Row(y), mask.Row(y));  // 1 is kColour
   return mask;
