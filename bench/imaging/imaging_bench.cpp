@@ -2,6 +2,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <cstring>
 #include <random>
 
 #include "imaging/colour.h"
@@ -115,6 +116,24 @@ const Scene& TheScene() {
   return scene;
 }
 
+// One read pass over the scene's picture: memchr for a byte value the picture does not hold.
+// The searches below give their bytes per second over the same picture, so each figure reads
+// as a multiple of this pass measured in the same run.
+void BM_ReadPassBaseline(benchmark::State& state) {
+  const Bitmap& picture = TheScene().haystack;
+  bool present[256] = {};
+  for (std::size_t i = 0; i < picture.SizeBytes(); ++i) present[picture.Data()[i]] = true;
+  int absent = 0;
+  while (absent < 256 && present[absent]) ++absent;
+  if (absent == 256) state.SkipWithError("the picture holds every byte value");
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(std::memchr(picture.Data(), absent, picture.SizeBytes()));
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
+                          static_cast<std::int64_t>(picture.SizeBytes()));
+}
+BENCHMARK(BM_ReadPassBaseline)->Unit(benchmark::kMicrosecond);
+
 void RunSearch(benchmark::State& state, bool found, int tolerance, int percent, bool reference) {
   const Scene& scene = TheScene();
   const Bitmap& templ = found ? scene.foundTemplate : scene.missingTemplate;
@@ -136,6 +155,8 @@ void RunSearch(benchmark::State& state, bool found, int tolerance, int percent, 
     Point q;
     benchmark::DoNotOptimize(search(q));
   }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
+                          static_cast<std::int64_t>(scene.haystack.SizeBytes()));
   ResetSearchState();
 }
 
