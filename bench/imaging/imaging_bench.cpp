@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <random>
+#include <string>
 
 #include "imaging/colour.h"
 #include "imaging/search.h"
@@ -185,6 +186,31 @@ BENCHMARK(BM_FindBitmapFuzzyFound)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FindBitmapFuzzyNotFound)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PlainFindBitmapNotFound)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PlainFindBitmapFuzzyNotFound)->Unit(benchmark::kMicrosecond);
+
+// Every vectorised scan this processor can run, on the not-found searches.
+void RunScan(benchmark::State& state, detail::TemplateScan scan, int tolerance, int percent) {
+  const Scene& scene = TheScene();
+  const Bitmap& templ = scene.missingTemplate;
+  const int allowance = detail::FuzzyAllowance(percent, templ.Width() * templ.Height());
+  for (auto _ : state) {
+    Point q;
+    benchmark::DoNotOptimize(scan(scene.haystack.View(), templ.View(), tolerance, allowance, q));
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
+                          static_cast<std::int64_t>(scene.haystack.SizeBytes()));
+}
+
+const bool kScansRegistered = [] {
+  for (const detail::NamedScan& scan : detail::VectorScans()) {
+    const std::string name = scan.name;
+    benchmark::RegisterBenchmark(("BM_ScanNotFound/" + name).c_str(), RunScan, scan.scan, 5, 0)
+        ->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark(("BM_ScanFuzzyNotFound/" + name).c_str(), RunScan, scan.scan, 25,
+                                 10)
+        ->Unit(benchmark::kMicrosecond);
+  }
+  return true;
+}();
 
 void BM_FindColorRegionsTiles(benchmark::State& state) {
   const Scene& scene = TheScene();
