@@ -6,6 +6,7 @@
 #include <random>
 #include <string>
 
+#include "base/heap.h"
 #include "imaging/colour.h"
 #include "imaging/search.h"
 #include "imaging/search_detail.h"
@@ -113,7 +114,10 @@ Scene MakeScene() {
 }
 
 const Scene& TheScene() {
-  static const Scene scene = MakeScene();
+  static const Scene scene = [] {
+    KeepLargeBlocksForReuse();  // as quillmere-cli does at start
+    return MakeScene();
+  }();
   return scene;
 }
 
@@ -186,6 +190,26 @@ BENCHMARK(BM_FindBitmapFuzzyFound)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FindBitmapFuzzyNotFound)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PlainFindBitmapNotFound)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PlainFindBitmapFuzzyNotFound)->Unit(benchmark::kMicrosecond);
+
+// A large allowance: a 100 x 100 noise template at 50 % in a 2000 x 2000 noise picture, where
+// every candidate needs 5,001 compared pixels before it can fail.
+void BM_FindBitmapFuzzyHalfNoise(benchmark::State& state) {
+  std::mt19937 rng(3);
+  auto noise = [&](int w, int h) {
+    Bitmap b = Bitmap::Black(w, h);
+    for (std::size_t i = 0; i < b.SizeBytes(); ++i) b.Data()[i] = static_cast<std::uint8_t>(rng());
+    return b;
+  };
+  const Bitmap haystack = noise(2000, 2000);
+  const Bitmap templ = noise(100, 100);
+  for (auto _ : state) {
+    Point q;
+    benchmark::DoNotOptimize(FindBitmapFuzzy(haystack, templ, q, 50));
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
+                          static_cast<std::int64_t>(haystack.SizeBytes()));
+}
+BENCHMARK(BM_FindBitmapFuzzyHalfNoise)->Unit(benchmark::kMillisecond);
 
 // Every vectorised scan this processor can run, on the not-found searches.
 void RunScan(benchmark::State& state, detail::TemplateScan scan, int tolerance, int percent) {

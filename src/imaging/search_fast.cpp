@@ -39,6 +39,10 @@ namespace qm::detail {
 
 #if (defined(__x86_64__) || defined(__i386__)) && !defined(__clang__)
 #define QM_SCAN_AVX2 1
+// Windows only promises 16-byte stack alignment, which spills of 64-byte vectors can break.
+#ifndef _WIN32
+#define QM_SPLIT_VBMI 1
+#endif
 #endif
 
 namespace {
@@ -82,7 +86,7 @@ alignas(64) constexpr RepeatedBytes kRepeated = MakeRepeatedBytes();
 struct Planes {
   // Bands of at least this many candidate rows, so moving the rows that two bands share costs
   // little beside splitting.
-  static constexpr int kMinBandCandidates = 64;
+  static constexpr int kMinBandCandidates = 16;
 
   Planes(ConstPixelView source, int templateHeight)
       : source(source),
@@ -209,9 +213,12 @@ std::vector<Step> MakeSteps(ConstPixelView templ, int tolerance, std::ptrdiff_t 
   std::vector<Step> steps(static_cast<std::size_t>(count));
   std::size_t nextStanding = 0;
   std::size_t nextOther = standing;
-  for (std::int64_t i = 0, index = 0; i < count; ++i, index = (index + stride) % count) {
-    const int c = static_cast<int>(index % templ.width);
-    const int r = static_cast<int>(index / templ.width);
+  // The walk index = (index + stride) % count, kept as a row and a column.
+  const int strideRows = static_cast<int>(stride / templ.width);
+  const int strideColumns = static_cast<int>(stride % templ.width);
+  int r = 0;
+  int c = 0;
+  for (std::int64_t i = 0; i < count; ++i) {
     const std::uint8_t* p = templ.At(c, r);
     Step& step = steps[StandsOut(p, common, tolerance) ? nextStanding++ : nextOther++];
     for (int channel = 0; channel < 3; ++channel) {
@@ -225,6 +232,13 @@ std::vector<Step> MakeSteps(ConstPixelView templ, int tolerance, std::ptrdiff_t 
     step.quickOffset = static_cast<std::int32_t>(step.offset + channelStride * quick);
     step.quickLow = step.biasedLow[quick];
     step.quickWidth = step.biasedWidth[quick];
+    r += strideRows;
+    c += strideColumns;
+    if (c >= templ.width) {
+      c -= templ.width;
+      ++r;
+    }
+    if (r >= templ.height) r -= templ.height;
   }
   return steps;
 }
@@ -254,10 +268,68 @@ QM_ALWAYS_INLINE void SplitSixteen(const std::uint8_t* src, std::uint8_t* blue,
   std::memcpy(red, &redOut, 16);
 }
 
+// Splits a row of width interleaved pixels into its blue, green and red bytes, 16 pixels at a
+// time and the rest one by one.
+QM_ALWAYS_INLINE void SplitRowBySixteen(const std::uint8_t* src, int width, std::uint8_t* blue,
+                                        std::uint8_t* green, std::uint8_t* red) {
+  int x = 0;
+  for (; x + 16 <= width; x += 16) SplitSixteen(src + 3 * x, blue + x, green + x, red + x);
+  for (const std::uint8_t* p = src + 3 * x; x < width; ++x, p += 3) {
+    blue[x] = p[0];
+    green[x] = p[1];
+    red[x] = p[2];
+  }
+}
+
+// A row splitter compiled for an instruction set of its own; null for the one above, inlined
+// into each scan.
+using SplitRowFunction = void (*)(const std::uint8_t* src, int width, std::uint8_t* blue,
+                                  std::uint8_t* green, std::uint8_t* red);
+
+#ifdef QM_SPLIT_VBMI
+using Bytes64 = std::uint8_t __attribute__((vector_size(64)));
+
+// 64 pixels at a time with byte permutes that pick from two registers: two per channel.
+__attribute__((target("avx512f,avx512bw,avx512vl,avx512vbmi"))) void SplitRowVbmi(
+    const std::uint8_t* src, int width, std::uint8_t* blue, std::uint8_t* green,
+    std::uint8_t* red) {
+  int x = 0;
+  for (; x + 64 <= width; x += 64) {
+    Bytes64 a, b, c;
+    const std::uint8_t* p = src + 3 * x;
+    std::memcpy(&a, p, 64);
+    std::memcpy(&b, p + 64, 64);
+    std::memcpy(&c, p + 128, 64);
+    // Channel k of pixel i is byte 3i + k: bytes below 128 come from a and b, the rest from c.
+#define QM_FROM_AB(k, i) ((3 * (i) + (k)) < 128 ? 3 * (i) + (k) : 0)
+#define QM_FROM_C(k, i) ((3 * (i) + (k)) < 128 ? (i) : 64 + 3 * (i) + (k) - 128)
+#define QM_EIGHT(M, k, i) M(k, i), M(k, i + 1), M(k, i + 2), M(k, i + 3), M(k, i + 4), \
+    M(k, i + 5), M(k, i + 6), M(k, i + 7)
+#define QM_SIXTY_FOUR(M, k) QM_EIGHT(M, k, 0), QM_EIGHT(M, k, 8), QM_EIGHT(M, k, 16), \
+    QM_EIGHT(M, k, 24), QM_EIGHT(M, k, 32), QM_EIGHT(M, k, 40), QM_EIGHT(M, k, 48), \
+    QM_EIGHT(M, k, 56)
+    const Bytes64 blueAB = __builtin_shufflevector(a, b, QM_SIXTY_FOUR(QM_FROM_AB, 0));
+    const Bytes64 greenAB = __builtin_shufflevector(a, b, QM_SIXTY_FOUR(QM_FROM_AB, 1));
+    const Bytes64 redAB = __builtin_shufflevector(a, b, QM_SIXTY_FOUR(QM_FROM_AB, 2));
+    const Bytes64 blueOut = __builtin_shufflevector(blueAB, c, QM_SIXTY_FOUR(QM_FROM_C, 0));
+    const Bytes64 greenOut = __builtin_shufflevector(greenAB, c, QM_SIXTY_FOUR(QM_FROM_C, 1));
+    const Bytes64 redOut = __builtin_shufflevector(redAB, c, QM_SIXTY_FOUR(QM_FROM_C, 2));
+#undef QM_SIXTY_FOUR
+#undef QM_EIGHT
+#undef QM_FROM_C
+#undef QM_FROM_AB
+    std::memcpy(blue + x, &blueOut, 64);
+    std::memcpy(green + x, &greenOut, 64);
+    std::memcpy(red + x, &redOut, 64);
+  }
+  SplitRowBySixteen(src + 3 * x, width - x, blue + x, green + x, red + x);
+}
+#endif
+
 // Makes haystack rows first to end - 1 available in the band (end - first at most its
 // capacity, first never decreasing): rows already split and still needed move to the band's
 // start when the band would overflow.
-QM_ALWAYS_INLINE void SplitRows(Planes& planes, int first, int end) {
+QM_ALWAYS_INLINE void SplitRows(Planes& planes, int first, int end, SplitRowFunction split) {
   if (end - planes.firstRow > planes.capacity) {
     const int keep = std::max(planes.splitEnd - first, 0);
     if (keep > 0) {
@@ -273,12 +345,10 @@ QM_ALWAYS_INLINE void SplitRows(Planes& planes, int first, int end) {
     std::uint8_t* blue = planes.MutableRow(planes.splitEnd);
     std::uint8_t* green = blue + planes.channelStride;
     std::uint8_t* red = green + planes.channelStride;
-    int x = 0;
-    for (; x + 16 <= width; x += 16) SplitSixteen(src + 3 * x, blue + x, green + x, red + x);
-    for (const std::uint8_t* p = src + 3 * x; x < width; ++x, p += 3) {
-      blue[x] = p[0];
-      green[x] = p[1];
-      red[x] = p[2];
+    if (split != nullptr) {
+      split(src, width, blue, green, red);
+    } else {
+      SplitRowBySixteen(src, width, blue, green, red);
     }
     std::memset(blue + width, 0, kRowPadding);
     std::memset(green + width, 0, kRowPadding);
@@ -452,7 +522,7 @@ struct LaneScan {
   // Needs a non-empty template that fits the haystack, a tolerance of 0 to 255, an allowance
   // of 0 to below the template's pixel count and plane offsets that fit 32 bits.
   static QM_ALWAYS_INLINE bool Scan(ConstPixelView haystack, ConstPixelView templ, int tolerance,
-                                    int allowance, Point& out) {
+                                    int allowance, SplitRowFunction split, Point& out) {
     Planes planes(haystack, templ.height);
     const std::vector<Step> steps =
         MakeSteps(templ, tolerance, planes.rowStride, planes.channelStride);
@@ -466,7 +536,7 @@ struct LaneScan {
     const int h = templ.height;
     const int lastX = haystack.width - w;
     for (int y0 = 0; y0 <= haystack.height - h; ++y0) {
-      SplitRows(planes, y0, y0 + h);
+      SplitRows(planes, y0, y0 + h, split);
       const std::uint8_t* row = planes.Row(y0);
       for (int x0 = 0; x0 <= lastX; x0 += 2 * kLanes) {
         Mask failedLeft{};
@@ -493,7 +563,8 @@ struct LaneScan {
 
 bool ScanBaseline(ConstPixelView haystack, ConstPixelView templ, int tolerance, int allowance,
                   Point& out) {
-  return LaneScan<Bytes16, Mask16, Wide16>::Scan(haystack, templ, tolerance, allowance, out);
+  return LaneScan<Bytes16, Mask16, Wide16>::Scan(haystack, templ, tolerance, allowance, nullptr,
+                                                 out);
 }
 
 #ifdef QM_SCAN_AVX2
@@ -504,8 +575,18 @@ using Wide32 = std::int32_t __attribute__((vector_size(128)));
 // Everything of LaneScan is inlined here and so compiled for AVX2.
 __attribute__((target("avx2"))) bool ScanAvx2(ConstPixelView haystack, ConstPixelView templ,
                                               int tolerance, int allowance, Point& out) {
-  return LaneScan<Bytes32, Mask32, Wide32>::Scan(haystack, templ, tolerance, allowance, out);
+  return LaneScan<Bytes32, Mask32, Wide32>::Scan(haystack, templ, tolerance, allowance, nullptr,
+                                                 out);
 }
+
+#ifdef QM_SPLIT_VBMI
+__attribute__((target("avx2"))) bool ScanAvx2SplitVbmi(ConstPixelView haystack,
+                                                       ConstPixelView templ, int tolerance,
+                                                       int allowance, Point& out) {
+  return LaneScan<Bytes32, Mask32, Wide32>::Scan(haystack, templ, tolerance, allowance,
+                                                 SplitRowVbmi, out);
+}
+#endif
 #endif
 
 
@@ -538,6 +619,13 @@ std::vector<NamedScan> VectorScans() {
   std::vector<NamedScan> scans;
 #ifdef QM_SCAN_AVX2
   __builtin_cpu_init();
+#ifdef QM_SPLIT_VBMI
+  if (__builtin_cpu_supports("avx2") && __builtin_cpu_supports("avx512f") &&
+      __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vl") &&
+      __builtin_cpu_supports("avx512vbmi")) {
+    scans.push_back({"avx2, rows split with avx512vbmi", WithFallback<ScanAvx2SplitVbmi>});
+  }
+#endif
   if (__builtin_cpu_supports("avx2")) scans.push_back({"avx2", WithFallback<ScanAvx2>});
 #endif
   scans.push_back({"baseline", WithFallback<ScanBaseline>});
