@@ -57,9 +57,11 @@ namespace {
 constexpr int kCheckInterval = 8;
 constexpr int kMaxNarrowAllowance = 255 - kCheckInterval;
 constexpr int kWideBlock = 240;
-// The widest vector used; plane rows are padded so two groups of lanes can read past the end.
+// Groups of candidates decided together, and the widest vector used; plane rows are padded so
+// that all groups can read past the end.
+constexpr int kGroups = 4;
 constexpr int kMaxLanes = 32;
-constexpr int kRowPadding = 2 * kMaxLanes;
+constexpr int kRowPadding = kGroups * kMaxLanes;
 
 using Bytes16 = std::uint8_t __attribute__((vector_size(16)));
 using Mask16 = std::int8_t __attribute__((vector_size(16)));
@@ -394,55 +396,59 @@ struct LaneScan {
     return (Mask)(value - biasedLow) > biasedWidth;
   }
 
-  // Counts the mismatches of `count` steps for two neighbouring groups of candidates (top-left
-  // bytes at left and right) together, so each template pixel's ranges are read once for both,
-  // into misses. Checks the counts against the lanes' headroom (a lane fails when its count
-  // exceeds its headroom) first after firstCheck steps, then every checkInterval steps and
-  // after the last, setting failed lanes in the failed masks; returns early once every lane
-  // has failed. With kOneChannel only each pixel's quick channel is compared: a pixel that
-  // differs there is certainly a mismatch, so the count is a lower bound and every lane it
-  // fails truly fails.
+  static QM_ALWAYS_INLINE bool AllFailed(const Mask (&failed)[kGroups]) {
+    Mask all = failed[0];
+    for (int g = 1; g < kGroups; ++g) all &= failed[g];
+    return AllLanesSet(all);
+  }
+
+  // Counts the mismatches of `count` steps for kGroups neighbouring groups of candidates (top-
+  // left bytes at base, base + kLanes, ...) together, so each template pixel's ranges are read
+  // once for all, into misses. Checks the counts against the lanes' headroom (a lane fails
+  // when its count exceeds its headroom) first after firstCheck steps, then every
+  // checkInterval steps and after the last, setting failed lanes in the failed masks; returns
+  // early once every lane has failed. With kOneChannel only each pixel's quick channel is
+  // compared: a pixel that differs there is certainly a mismatch, so the count is a lower
+  // bound and every lane it fails truly fails.
   template <bool kOneChannel>
-  static QM_ALWAYS_INLINE void CountPair(const std::uint8_t* left, const std::uint8_t* right,
-                                         const Step* step, std::ptrdiff_t count,
-                                         std::ptrdiff_t firstCheck, int checkInterval,
-                                         std::ptrdiff_t channelStride, const Bytes& headroomLeft,
-                                         const Bytes& headroomRight, Bytes& missesLeft,
-                                         Bytes& missesRight, Mask& failedLeft, Mask& failedRight) {
+  static QM_ALWAYS_INLINE void CountGroups(const std::uint8_t* base, const Step* step,
+                                           std::ptrdiff_t count, std::ptrdiff_t firstCheck,
+                                           int checkInterval, std::ptrdiff_t channelStride,
+                                           const Bytes (&headroom)[kGroups],
+                                           Bytes (&misses)[kGroups], Mask (&failed)[kGroups]) {
     // Counts and headroom are compared as signed bytes, shifted by 128 as above: vector units
     // compare signed bytes directly, and an unsigned comparison of wide vectors may be built
     // lane by lane.
     const Bytes bias = Repeat(128);
-    const Mask biasedHeadroomLeft = (Mask)(headroomLeft ^ bias);
-    const Mask biasedHeadroomRight = (Mask)(headroomRight ^ bias);
+    Mask biasedHeadroom[kGroups];
+    for (int g = 0; g < kGroups; ++g) biasedHeadroom[g] = (Mask)(headroom[g] ^ bias);
     const Step* const end = step + count;
     std::ptrdiff_t chunk = std::min(firstCheck, count);
     while (step != end) {
       const Step* const stop = step + chunk;
       chunk = std::min<std::ptrdiff_t>(checkInterval, end - stop);
       for (; step != stop; ++step) {
-        Mask missLeft{};
-        Mask missRight{};
         if constexpr (kOneChannel) {
           const Bytes low = Repeat(step->quickLow);
           const Mask width = (Mask)Repeat(step->quickWidth);
-          missLeft = Outside(Load(left + step->quickOffset), low, width);
-          missRight = Outside(Load(right + step->quickOffset), low, width);
+          const std::uint8_t* at = base + step->quickOffset;
+          for (int g = 0; g < kGroups; ++g) {
+            // A set lane is 0xFF, so subtracting it adds one.
+            misses[g] -= (Bytes)Outside(Load(at + g * kLanes), low, width);
+          }
         } else {
+          Mask miss[kGroups] = {};
           for (int channel = 0; channel < 3; ++channel) {
             const Bytes low = Repeat(step->biasedLow[channel]);
             const Mask width = (Mask)Repeat(step->biasedWidth[channel]);
-            const std::ptrdiff_t at = step->offset + channel * channelStride;
-            missLeft |= Outside(Load(left + at), low, width);
-            missRight |= Outside(Load(right + at), low, width);
+            const std::uint8_t* at = base + step->offset + channel * channelStride;
+            for (int g = 0; g < kGroups; ++g) miss[g] |= Outside(Load(at + g * kLanes), low, width);
           }
+          for (int g = 0; g < kGroups; ++g) misses[g] -= (Bytes)miss[g];
         }
-        missesLeft -= (Bytes)missLeft;  // a set lane is 0xFF, so subtracting it adds one
-        missesRight -= (Bytes)missRight;
       }
-      failedLeft |= (Mask)(missesLeft ^ bias) > biasedHeadroomLeft;
-      failedRight |= (Mask)(missesRight ^ bias) > biasedHeadroomRight;
-      if (AllLanesSet(failedLeft & failedRight)) return;
+      for (int g = 0; g < kGroups; ++g) failed[g] |= (Mask)(misses[g] ^ bias) > biasedHeadroom[g];
+      if (AllFailed(failed)) return;
     }
   }
 
@@ -456,60 +462,54 @@ struct LaneScan {
     return __builtin_convertvector(headroom, Bytes);
   }
 
-  // Counts the mismatches of the first `count` steps for two groups of candidates and sets the
-  // lanes whose count exceeds the allowance in the failed masks.
+  // Counts the mismatches of the first `count` steps for the groups of candidates at base and
+  // sets the lanes whose count exceeds the allowance in the failed masks.
   template <bool kOneChannel>
-  static QM_ALWAYS_INLINE void Decide(const std::uint8_t* left, const std::uint8_t* right,
-                                      const Step* steps, std::ptrdiff_t count,
-                                      std::ptrdiff_t channelStride, const Limits& limits,
-                                      Mask& failedLeft, Mask& failedRight) {
+  static QM_ALWAYS_INLINE void Decide(const std::uint8_t* base, const Step* steps,
+                                      std::ptrdiff_t count, std::ptrdiff_t channelStride,
+                                      const Limits& limits, Mask (&failed)[kGroups]) {
     // No lane can exceed the allowance before allowance + 1 pixels were compared, so the first
     // check comes only then.
     const std::ptrdiff_t firstCheck = static_cast<std::ptrdiff_t>(limits.allowance) + 1;
     if (limits.allowance <= kMaxNarrowAllowance) {
-      const Bytes allowance = Repeat(static_cast<std::uint8_t>(limits.allowance));
-      Bytes missesLeft{};
-      Bytes missesRight{};
-      CountPair<kOneChannel>(left, right, steps, count, firstCheck, limits.checkInterval,
-                             channelStride, allowance, allowance, missesLeft, missesRight,
-                             failedLeft, failedRight);
+      Bytes headroom[kGroups];
+      for (Bytes& lanes : headroom) lanes = Repeat(static_cast<std::uint8_t>(limits.allowance));
+      Bytes misses[kGroups] = {};
+      CountGroups<kOneChannel>(base, steps, count, firstCheck, limits.checkInterval,
+                               channelStride, headroom, misses, failed);
       return;
     }
     // Blocks short enough for 8-bit counts, checked against what is left of each lane's
     // allowance: a lane with 255 or more left cannot fail within a block, whose count stays
     // below 255.
-    Wide totalsLeft{};
-    Wide totalsRight{};
+    Wide totals[kGroups] = {};
     for (std::ptrdiff_t done = 0; done < count; done += kWideBlock) {
       const std::ptrdiff_t block = std::min<std::ptrdiff_t>(kWideBlock, count - done);
-      Bytes missesLeft{};
-      Bytes missesRight{};
+      Bytes headroom[kGroups];
+      for (int g = 0; g < kGroups; ++g) headroom[g] = Headroom(totals[g], limits.allowance);
+      Bytes misses[kGroups] = {};
       // No lane has more than `done` mismatches yet.
-      CountPair<kOneChannel>(left, right, steps + done, block, std::max<std::ptrdiff_t>(firstCheck - done, 1),
-                             limits.checkInterval, channelStride,
-                             Headroom(totalsLeft, limits.allowance),
-                             Headroom(totalsRight, limits.allowance), missesLeft, missesRight,
-                             failedLeft, failedRight);
-      if (AllLanesSet(failedLeft & failedRight)) return;
-      totalsLeft += __builtin_convertvector(missesLeft, Wide);
-      totalsRight += __builtin_convertvector(missesRight, Wide);
+      CountGroups<kOneChannel>(base, steps + done, block,
+                               std::max<std::ptrdiff_t>(firstCheck - done, 1),
+                               limits.checkInterval, channelStride, headroom, misses, failed);
+      if (AllFailed(failed)) return;
+      for (int g = 0; g < kGroups; ++g) totals[g] += __builtin_convertvector(misses[g], Wide);
     }
   }
 
-  // Decides two neighbouring groups of candidates: lanes set in the failed masks are out from
-  // the start; on return every lane that exceeds the allowance is set. Most groups fail in the
-  // quick one-channel pass, which costs a third of the full comparison; the others are then
-  // counted in full.
-  static QM_ALWAYS_INLINE void DecidePair(const std::uint8_t* left, const std::uint8_t* right,
-                                          const std::vector<Step>& steps,
-                                          std::ptrdiff_t channelStride, const Limits& limits,
-                                          Mask& failedLeft, Mask& failedRight) {
+  // Decides kGroups neighbouring groups of candidates: lanes set in the failed masks are out
+  // from the start; on return every lane that exceeds the allowance is set. Most groups fail
+  // in the quick one-channel pass, which costs a third of the full comparison; the others are
+  // then counted in full.
+  static QM_ALWAYS_INLINE void DecideGroups(const std::uint8_t* base,
+                                            const std::vector<Step>& steps,
+                                            std::ptrdiff_t channelStride, const Limits& limits,
+                                            Mask (&failed)[kGroups]) {
     const std::ptrdiff_t count = static_cast<std::ptrdiff_t>(steps.size());
-    Decide<true>(left, right, steps.data(), std::min(count, limits.quickSteps), channelStride,
-                 limits, failedLeft, failedRight);
-    if (AllLanesSet(failedLeft & failedRight)) return;
-    Decide<false>(left, right, steps.data(), count, channelStride, limits, failedLeft,
-                  failedRight);
+    Decide<true>(base, steps.data(), std::min(count, limits.quickSteps), channelStride, limits,
+                 failed);
+    if (AllFailed(failed)) return;
+    Decide<false>(base, steps.data(), count, channelStride, limits, failed);
   }
 
   // Marks the lanes of the group starting at x0 that lie past the last candidate lastX.
@@ -535,22 +535,22 @@ struct LaneScan {
     const int w = templ.width;
     const int h = templ.height;
     const int lastX = haystack.width - w;
+    constexpr int kCandidates = kGroups * kLanes;
     for (int y0 = 0; y0 <= haystack.height - h; ++y0) {
       SplitRows(planes, y0, y0 + h, split);
       const std::uint8_t* row = planes.Row(y0);
-      for (int x0 = 0; x0 <= lastX; x0 += 2 * kLanes) {
-        Mask failedLeft{};
-        Mask failedRight{};
-        if (x0 + 2 * kLanes - 1 > lastX) {
-          failedLeft = PastTheEnd(x0, lastX);
-          failedRight = PastTheEnd(x0 + kLanes, lastX);
+      for (int x0 = 0; x0 <= lastX; x0 += kCandidates) {
+        Mask failed[kGroups];
+        for (int g = 0; g < kGroups; ++g) {
+          failed[g] = x0 + kCandidates - 1 > lastX ? PastTheEnd(x0 + g * kLanes, lastX) : Mask{};
         }
-        DecidePair(row + x0, row + x0 + kLanes, steps, planes.channelStride, limits, failedLeft,
-                   failedRight);
-        if (AllLanesSet(failedLeft & failedRight)) continue;
-        for (int lane = 0; lane < 2 * kLanes; ++lane) {
-          const bool failed = (lane < kLanes ? failedLeft[lane] : failedRight[lane - kLanes]) != 0;
-          if (!failed) {
+        DecideGroups(row + x0, steps, planes.channelStride, limits, failed);
+        if (AllFailed(failed)) continue;
+        // Read lane by lane from a copy, so the masks themselves can stay in registers.
+        std::int8_t lanes[kCandidates];
+        for (int g = 0; g < kGroups; ++g) std::memcpy(lanes + g * kLanes, &failed[g], kLanes);
+        for (int lane = 0; lane < kCandidates; ++lane) {
+          if (lanes[lane] == 0) {
             out = {x0 + lane + w / 2, y0 + h / 2};
             return true;
           }
