@@ -60,7 +60,7 @@ constexpr int kWideBlock = 240;
 // Groups of candidates decided together, and the widest vector used; plane rows are padded so
 // that all groups can read past the end.
 constexpr int kGroups = 4;
-constexpr int kMaxLanes = 32;
+constexpr int kMaxLanes = 64;
 constexpr int kRowPadding = kGroups * kMaxLanes;
 
 using Bytes16 = std::uint8_t __attribute__((vector_size(16)));
@@ -88,7 +88,7 @@ alignas(64) constexpr RepeatedBytes kRepeated = MakeRepeatedBytes();
 struct Planes {
   // Bands of at least this many candidate rows, so moving the rows that two bands share costs
   // little beside splitting.
-  static constexpr int kMinBandCandidates = 16;
+  static constexpr int kMinBandCandidates = 64;
 
   Planes(ConstPixelView source, int templateHeight)
       : source(source),
@@ -437,14 +437,18 @@ struct LaneScan {
             misses[g] -= (Bytes)Outside(Load(at + g * kLanes), low, width);
           }
         } else {
-          Mask miss[kGroups] = {};
+          // Comparison results are combined as bytes: GCC builds an OR of wide comparison
+          // results lane by lane.
+          Bytes miss[kGroups] = {};
           for (int channel = 0; channel < 3; ++channel) {
             const Bytes low = Repeat(step->biasedLow[channel]);
             const Mask width = (Mask)Repeat(step->biasedWidth[channel]);
             const std::uint8_t* at = base + step->offset + channel * channelStride;
-            for (int g = 0; g < kGroups; ++g) miss[g] |= Outside(Load(at + g * kLanes), low, width);
+            for (int g = 0; g < kGroups; ++g) {
+              miss[g] |= (Bytes)Outside(Load(at + g * kLanes), low, width);
+            }
           }
-          for (int g = 0; g < kGroups; ++g) misses[g] -= (Bytes)miss[g];
+          for (int g = 0; g < kGroups; ++g) misses[g] -= miss[g];
         }
       }
       for (int g = 0; g < kGroups; ++g) failed[g] |= (Mask)(misses[g] ^ bias) > biasedHeadroom[g];
@@ -549,12 +553,10 @@ struct LaneScan {
         // Read lane by lane from a copy, so the masks themselves can stay in registers.
         std::int8_t lanes[kCandidates];
         for (int g = 0; g < kGroups; ++g) std::memcpy(lanes + g * kLanes, &failed[g], kLanes);
-        for (int lane = 0; lane < kCandidates; ++lane) {
-          if (lanes[lane] == 0) {
-            out = {x0 + lane + w / 2, y0 + h / 2};
-            return true;
-          }
-        }
+        int lane = 0;
+        while (lanes[lane] != 0) ++lane;
+        out = {x0 + lane + w / 2, y0 + h / 2};
+        return true;
       }
     }
     return false;
@@ -580,6 +582,16 @@ __attribute__((target("avx2"))) bool ScanAvx2(ConstPixelView haystack, ConstPixe
 }
 
 #ifdef QM_SPLIT_VBMI
+using Mask64 = std::int8_t __attribute__((vector_size(64)));
+using Wide64 = std::int32_t __attribute__((vector_size(256)));
+
+// Everything of LaneScan is inlined here and so compiled for AVX-512 with byte lanes.
+__attribute__((target("avx512f,avx512bw,avx512vl,avx512vbmi"))) bool ScanAvx512(
+    ConstPixelView haystack, ConstPixelView templ, int tolerance, int allowance, Point& out) {
+  return LaneScan<Bytes64, Mask64, Wide64>::Scan(haystack, templ, tolerance, allowance,
+                                                 SplitRowVbmi, out);
+}
+
 __attribute__((target("avx2"))) bool ScanAvx2SplitVbmi(ConstPixelView haystack,
                                                        ConstPixelView templ, int tolerance,
                                                        int allowance, Point& out) {
@@ -623,6 +635,7 @@ std::vector<NamedScan> VectorScans() {
   if (__builtin_cpu_supports("avx2") && __builtin_cpu_supports("avx512f") &&
       __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vl") &&
       __builtin_cpu_supports("avx512vbmi")) {
+    scans.push_back({"avx512", WithFallback<ScanAvx512>});
     scans.push_back({"avx2, rows split with avx512vbmi", WithFallback<ScanAvx2SplitVbmi>});
   }
 #endif
