@@ -123,9 +123,9 @@ const std::uint8_t* CommonColour(ConstPixelView templ) {
   auto cellOf = [](const std::uint8_t* p) {
     return (p[0] >> 4) | ((p[1] >> 4) << 4) | ((p[2] >> 4) << 8);
   };
-  std::vector<std::int64_t> counts(4096, 0);
+  std::vector<std::uint32_t> counts(4096, 0);  // a picture has fewer than 2^32 pixels
   int bestCell = cellOf(templ.At(0, 0));
-  std::int64_t bestCount = 0;
+  std::uint32_t bestCount = 0;
   for (int y = 0; y < templ.height; ++y) {
     const std::uint8_t* p = templ.Row(y);
     for (int x = 0; x < templ.width; ++x, p += 3) {
