@@ -9,18 +9,19 @@
 // How: the haystack's rows are split into blue, green and red planes as the scan reaches
 // them, so that neighbouring candidates of one row read consecutive bytes of each channel, one
 // candidate per vector lane. For each template pixel every lane tests its haystack pixel
-// against the template pixel's range in the three channels and counts a mismatch. Every few
-// template pixels the counts are compared with the allowance, and a group of candidates is
-// abandoned once every lane has exceeded it. Template pixels that stand out from the
-// template's common colour are compared first, so a candidate over a background of that colour
-// fails as early as possible.
+// against the template pixel's range in the three channels and counts a mismatch, for four
+// groups of lanes at a time. Every few template pixels the counts are compared with the
+// allowance, and the groups are abandoned once every lane has exceeded it. Template pixels
+// that stand out from the template's common colour are compared first, so a candidate over a
+// background of that colour fails as early as possible.
 //
-// Memory: the planes take about the haystack's size, and the table of template pixels 16 bytes
-// per template pixel, whatever the vector width.
+// Memory: the planes hold a band of a few template heights (at most the haystack's size), and
+// the table of template pixels takes 16 bytes per template pixel, whatever the vector width.
 //
 // The vector code uses GCC/Clang vector extensions only. It is compiled once for the baseline
-// instruction set and, on x86 with GCC, once more for AVX2 with twice the lanes, chosen at run
-// time when the processor has it.
+// instruction set and, on x86 with GCC, once more for AVX2 and for AVX-512 with two and four
+// times the lanes; the widest the processor has is chosen at run time. Where the processor
+// has byte permutes across 64-byte registers (avx512vbmi), rows are split with them.
 #include <algorithm>
 #include <climits>
 #include <cstddef>
