@@ -11,6 +11,11 @@ namespace qm {
 
 namespace {
 constexpr std::uintptr_t kProbeTimer = 1;
+
+std::string RectText(const WinRect& rect) {
+  return std::to_string(rect.left) + "," + std::to_string(rect.top) + "," +
+         std::to_string(rect.right) + "," + std::to_string(rect.bottom);
+}
 constexpr std::uint32_t kProbePeriod = 1000;
 constexpr char kOption[] = "--status-file";
 }  // namespace
@@ -38,6 +43,18 @@ std::string StatusProbe::Describe(const CTrelwickApp& app) {
   text += "playTime=" + std::to_string(playTime) + "\n";
   text += "blueHintMode=" + std::to_string(blueHintMode) + "\n";
   text += "fasterRanks=" + std::to_string(fasterRanks) + "\n";
+  // Where a user would click: every shown window of the program and its controls, in screen
+  // pixels.
+  for (const WindowId handle : CurrentPlatform().TopLevelWindows()) {
+    const ui::Window* window = ui::Window::FromHandle(handle);
+    if (window == nullptr || !window->IsWindowVisible()) continue;
+    const std::string& title = window->GetWindowText();
+    text += "window|" + title + "|" + RectText(window->GetWindowRect()) + "\n";
+    for (const ui::Window* control : window->Children()) {
+      text += "control|" + title + "|" + std::to_string(control->ControlId()) + "|" +
+              control->GetWindowText() + "|" + RectText(control->GetWindowRect()) + "\n";
+    }
+  }
   return text;
 }
 

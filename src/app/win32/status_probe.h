@@ -17,7 +17,9 @@ class StatusProbe : public ui::Window {
   // Makes the hidden window and its timer; false when the window cannot be made.
   bool Start();
 
-  // The text written: "paneN=text" for the five panes, then "name=value" per setting.
+  // The text written: "paneN=text" for the five panes, "name=value" per setting, then for
+  // every shown window of the program "window|title|l,t,r,b" and, per control,
+  // "control|window title|id|text|l,t,r,b" (screen rectangles).
   static std::string Describe(const CTrelwickApp& app);
 
  protected:

@@ -342,9 +342,14 @@ WindowId Win32Ui::CreateNativeWindow(Window& window, const CreateParams& params,
         AsHwnd(params.parent->Handle()),
         reinterpret_cast<HMENU>(static_cast<INT_PTR>(params.controlId)), s.module, nullptr);
     if (hwnd == nullptr) return kNoWindow;
-    // A group box frames its sibling controls: it stays behind them.
-    if (IsGroupBox(params)) {
-      SetWindowPos(hwnd, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    // A group box frames its sibling controls: group boxes stay behind every other control,
+    // whichever was made first.
+    const UINT keep = SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE;
+    if (IsGroupBox(params)) SetWindowPos(hwnd, HWND_BOTTOM, 0, 0, 0, 0, keep);
+    for (Window* sibling : params.parent->Children()) {
+      if (IsGroupBox(sibling->Params())) {
+        SetWindowPos(AsHwnd(sibling->Handle()), HWND_BOTTOM, 0, 0, 0, 0, keep);
+      }
     }
     return AsId(hwnd);
   }
