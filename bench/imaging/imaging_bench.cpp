@@ -4,7 +4,9 @@
 #include <cmath>
 #include <cstring>
 #include <random>
+#include <string>
 
+#include "base/heap.h"
 #include "imaging/colour.h"
 #include "imaging/search.h"
 #include "imaging/search_detail.h"
@@ -112,7 +114,10 @@ Scene MakeScene() {
 }
 
 const Scene& TheScene() {
-  static const Scene scene = MakeScene();
+  static const Scene scene = [] {
+    KeepLargeBlocksForReuse();  // as quillmere-cli does at start
+    return MakeScene();
+  }();
   return scene;
 }
 
@@ -185,6 +190,51 @@ BENCHMARK(BM_FindBitmapFuzzyFound)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FindBitmapFuzzyNotFound)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PlainFindBitmapNotFound)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PlainFindBitmapFuzzyNotFound)->Unit(benchmark::kMicrosecond);
+
+// A large allowance: a 100 x 100 noise template at 50 % in a 2000 x 2000 noise picture, where
+// every candidate needs 5,001 compared pixels before it can fail.
+void BM_FindBitmapFuzzyHalfNoise(benchmark::State& state) {
+  std::mt19937 rng(3);
+  auto noise = [&](int w, int h) {
+    Bitmap b = Bitmap::Black(w, h);
+    for (std::size_t i = 0; i < b.SizeBytes(); ++i) b.Data()[i] = static_cast<std::uint8_t>(rng());
+    return b;
+  };
+  const Bitmap haystack = noise(2000, 2000);
+  const Bitmap templ = noise(100, 100);
+  for (auto _ : state) {
+    Point q;
+    benchmark::DoNotOptimize(FindBitmapFuzzy(haystack, templ, q, 50));
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
+                          static_cast<std::int64_t>(haystack.SizeBytes()));
+}
+BENCHMARK(BM_FindBitmapFuzzyHalfNoise)->Unit(benchmark::kMillisecond);
+
+// Every vectorised scan this processor can run, on the not-found searches.
+void RunScan(benchmark::State& state, detail::TemplateScan scan, int tolerance, int percent) {
+  const Scene& scene = TheScene();
+  const Bitmap& templ = scene.missingTemplate;
+  const int allowance = detail::FuzzyAllowance(percent, templ.Width() * templ.Height());
+  for (auto _ : state) {
+    Point q;
+    benchmark::DoNotOptimize(scan(scene.haystack.View(), templ.View(), tolerance, allowance, q));
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
+                          static_cast<std::int64_t>(scene.haystack.SizeBytes()));
+}
+
+const bool kScansRegistered = [] {
+  for (const detail::NamedScan& scan : detail::VectorScans()) {
+    const std::string name = scan.name;
+    benchmark::RegisterBenchmark(("BM_ScanNotFound/" + name).c_str(), RunScan, scan.scan, 5, 0)
+        ->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark(("BM_ScanFuzzyNotFound/" + name).c_str(), RunScan, scan.scan, 25,
+                                 10)
+        ->Unit(benchmark::kMicrosecond);
+  }
+  return true;
+}();
 
 void BM_FindColorRegionsTiles(benchmark::State& state) {
   const Scene& scene = TheScene();
