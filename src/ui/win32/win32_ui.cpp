@@ -111,6 +111,19 @@ void ShowPicture(HWND hwnd, HDC dc, const Window& window) {
   }
 }
 
+// The framework lays its windows out in physical pixels and owns their sizes: a dialog that
+// moves to a screen of another density keeps its size and fonts instead of being rescaled by
+// the dialog manager. (The call exists from Windows 10 1703 on; before, nothing rescales.)
+void KeepDialogSize(HWND dialog) {
+  using Function = BOOL(WINAPI*)(HWND, int, int);
+  constexpr int kDisableAll = 0x0001;  // DDC_DISABLE_ALL
+  HMODULE user = GetModuleHandleA("user32.dll");
+  if (user == nullptr) return;
+  const FARPROC address = GetProcAddress(user, "SetDialogDpiChangeBehavior");
+  if (address == nullptr) return;
+  reinterpret_cast<Function>(reinterpret_cast<void*>(address))(dialog, kDisableAll, kDisableAll);
+}
+
 }  // namespace
 
 struct Win32Ui::State {
@@ -378,6 +391,7 @@ WindowId Win32Ui::CreateNativeWindow(Window& window, const CreateParams& params,
     std::copy(bytes.begin(), bytes.end(), reinterpret_cast<std::uint8_t*>(aligned.data()));
     hwnd = CreateDialogIndirectParamA(s.module, reinterpret_cast<LPCDLGTEMPLATEA>(aligned.data()),
                                       nullptr, DialogProc, 0);
+    if (hwnd != nullptr) KeepDialogSize(hwnd);
   } else {
     const std::string className = params.className.empty() ? std::string(kChildClass) : params.className;
     if (!s.RegisterClassNamed(className, false)) return kNoWindow;
