@@ -154,6 +154,23 @@ TEST_F(Win32UiTest, TheDialogManagerMakesTheDialogWhereTheFrameworkLaidItOut) {
   }
 }
 
+TEST_F(Win32UiTest, AControlMovedByTheFrameworkLandsAtItsClientPosition) {
+  // What the main dialog does to its buttons when it places them and when it folds: client
+  // pixels, whatever the frame (caption, menu bar) above the client area.
+  Window* button = dialog.GetDlgItem(kButton);
+  const WinRect before = button->RectInParent();
+  ASSERT_TRUE(button->MoveWindow(16, 37, 50, 20, true));
+  RECT rect{};
+  GetWindowRect(Item(kButton), &rect);
+  MapWindowPoints(HWND_DESKTOP, H(dialog.Handle()), reinterpret_cast<POINT*>(&rect), 2);
+  EXPECT_EQ(rect.left, 16);
+  EXPECT_EQ(rect.top, 37);
+  EXPECT_EQ(rect.right - rect.left, 50);
+  EXPECT_EQ(rect.bottom - rect.top, 20);
+  EXPECT_EQ(button->RectInParent(), (WinRect{16, 37, 66, 57}));
+  button->MoveWindow(before.left, before.top, before.Width(), before.Height(), true);
+}
+
 TEST_F(Win32UiTest, AGroupBoxStaysBehindTheControlsItFrames) {
   // The check box was made after the group box that frames it; the point at its centre
   // belongs to the check box, not to the group box over it.
