@@ -49,7 +49,11 @@ std::string StatusProbe::Describe(const CTrelwickApp& app) {
     const ui::Window* window = ui::Window::FromHandle(handle);
     if (window == nullptr || !window->IsWindowVisible()) continue;
     const std::string& title = window->GetWindowText();
-    text += "window|" + title + "|" + RectText(window->GetWindowRect()) + "\n";
+    const WinRect client = window->GetClientRect();
+    const WinPoint origin = window->ClientToScreen({0, 0});
+    text += "window|" + title + "|" + RectText(window->GetWindowRect()) + "|" +
+            RectText({origin.x, origin.y, origin.x + client.Width(), origin.y + client.Height()}) +
+            "\n";
     for (const ui::Window* control : window->Children()) {
       text += "control|" + title + "|" + std::to_string(control->ControlId()) + "|" +
               control->GetWindowText() + "|" + RectText(control->GetWindowRect()) + "\n";

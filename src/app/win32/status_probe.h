@@ -18,7 +18,7 @@ class StatusProbe : public ui::Window {
   bool Start();
 
   // The text written: "paneN=text" for the five panes, "name=value" per setting, then for
-  // every shown window of the program "window|title|l,t,r,b" and, per control,
+  // every shown window of the program "window|title|l,t,r,b|client l,t,r,b" and, per control,
   // "control|window title|id|text|l,t,r,b" (screen rectangles).
   static std::string Describe(const CTrelwickApp& app);
 

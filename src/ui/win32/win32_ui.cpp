@@ -111,6 +111,19 @@ void ShowPicture(HWND hwnd, HDC dc, const Window& window) {
   }
 }
 
+// The framework lays its windows out in physical pixels and owns their sizes: a dialog that
+// moves to a screen of another density keeps its size and fonts instead of being rescaled by
+// the dialog manager. (The call exists from Windows 10 1703 on; before, nothing rescales.)
+void KeepDialogSize(HWND dialog) {
+  using Function = BOOL(WINAPI*)(HWND, int, int);
+  constexpr int kDisableAll = 0x0001;  // DDC_DISABLE_ALL
+  HMODULE user = GetModuleHandleA("user32.dll");
+  if (user == nullptr) return;
+  const FARPROC address = GetProcAddress(user, "SetDialogDpiChangeBehavior");
+  if (address == nullptr) return;
+  reinterpret_cast<Function>(reinterpret_cast<void*>(address))(dialog, kDisableAll, kDisableAll);
+}
+
 }  // namespace
 
 struct Win32Ui::State {
@@ -129,7 +142,9 @@ struct Win32Ui::State {
   std::vector<ShownIcon> icons;
 
   bool RegisterClassNamed(const std::string& name, bool dialog);
-  bool AddIcon(ShownIcon& shown);
+  // Hands the icon's record to the shell (NIM_ADD, NIM_MODIFY or NIM_DELETE).
+  static bool Tell(DWORD operation, const ShownIcon& shown);
+  HICON LoadSmallIcon(int id) const;
   void RestoreIcons(HWND owner);
   bool Route(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
   void Paint(HWND hwnd, Window& window);
@@ -175,21 +190,29 @@ bool Win32Ui::State::RegisterClassNamed(const std::string& name, bool dialog) {
   return true;
 }
 
-bool Win32Ui::State::AddIcon(ShownIcon& shown) {
+bool Win32Ui::State::Tell(DWORD operation, const ShownIcon& shown) {
   NOTIFYICONDATAA record{};
   record.cbSize = sizeof(record);
   record.hWnd = AsHwnd(shown.data.owner);
   record.uID = shown.data.id;
-  record.uFlags = shown.data.flags & (NIF_MESSAGE | NIF_ICON | NIF_TIP);
-  record.uCallbackMessage = shown.data.callbackMessage;
-  record.hIcon = shown.icon;
-  lstrcpynA(record.szTip, shown.data.tip.c_str(), static_cast<int>(sizeof(record.szTip)));
-  return Shell_NotifyIconA(NIM_ADD, &record) != FALSE;
+  if (operation != NIM_DELETE) {
+    record.uFlags = shown.data.flags & (NIF_MESSAGE | NIF_ICON | NIF_TIP);
+    record.uCallbackMessage = shown.data.callbackMessage;
+    record.hIcon = shown.icon;
+    lstrcpynA(record.szTip, shown.data.tip.c_str(), static_cast<int>(sizeof(record.szTip)));
+  }
+  return Shell_NotifyIconA(operation, &record) != FALSE;
+}
+
+HICON Win32Ui::State::LoadSmallIcon(int id) const {
+  return static_cast<HICON>(LoadImageA(module, MAKEINTRESOURCEA(id), IMAGE_ICON,
+                                       GetSystemMetrics(SM_CXSMICON),
+                                       GetSystemMetrics(SM_CYSMICON), 0));
 }
 
 void Win32Ui::State::RestoreIcons(HWND owner) {
   for (ShownIcon& shown : icons) {
-    if (AsHwnd(shown.data.owner) == owner) AddIcon(shown);
+    if (AsHwnd(shown.data.owner) == owner) Tell(NIM_ADD, shown);
   }
 }
 
@@ -303,11 +326,7 @@ bool Win32Ui::Start() {
 void Win32Ui::Stop() {
   if (running != state_.get()) return;
   for (State::ShownIcon& shown : state_->icons) {
-    NOTIFYICONDATAA record{};
-    record.cbSize = sizeof(record);
-    record.hWnd = AsHwnd(shown.data.owner);
-    record.uID = shown.data.id;
-    Shell_NotifyIconA(NIM_DELETE, &record);
+    State::Tell(NIM_DELETE, shown);
     if (shown.icon != nullptr) DestroyIcon(shown.icon);
   }
   state_->icons.clear();
@@ -378,6 +397,7 @@ WindowId Win32Ui::CreateNativeWindow(Window& window, const CreateParams& params,
     std::copy(bytes.begin(), bytes.end(), reinterpret_cast<std::uint8_t*>(aligned.data()));
     hwnd = CreateDialogIndirectParamA(s.module, reinterpret_cast<LPCDLGTEMPLATEA>(aligned.data()),
                                       nullptr, DialogProc, 0);
+    if (hwnd != nullptr) KeepDialogSize(hwnd);
   } else {
     const std::string className = params.className.empty() ? std::string(kChildClass) : params.className;
     if (!s.RegisterClassNamed(className, false)) return kNoWindow;
@@ -504,12 +524,8 @@ bool Win32Ui::ShellNotifyIcon(std::uint32_t operation, const NotifyIconData& dat
       State::ShownIcon shown;
       shown.data = data;
       shown.data.tip = data.tip.substr(0, kMaxNotifyTip);
-      if ((data.flags & kNifIcon) != 0) {
-        shown.icon = static_cast<HICON>(LoadImageA(state_->module, MAKEINTRESOURCEA(data.iconId),
-                                                   IMAGE_ICON, GetSystemMetrics(SM_CXSMICON),
-                                                   GetSystemMetrics(SM_CYSMICON), 0));
-      }
-      if (!state_->AddIcon(shown)) {
+      if ((data.flags & kNifIcon) != 0) shown.icon = state_->LoadSmallIcon(data.iconId);
+      if (!State::Tell(NIM_ADD, shown)) {
         if (shown.icon != nullptr) DestroyIcon(shown.icon);
         return false;
       }
@@ -521,31 +537,17 @@ bool Win32Ui::ShellNotifyIcon(std::uint32_t operation, const NotifyIconData& dat
       if ((data.flags & kNifMessage) != 0) found->data.callbackMessage = data.callbackMessage;
       if ((data.flags & kNifTip) != 0) found->data.tip = data.tip.substr(0, kMaxNotifyTip);
       if ((data.flags & kNifIcon) != 0 && data.iconId != found->data.iconId) {
-        HICON icon = static_cast<HICON>(LoadImageA(state_->module, MAKEINTRESOURCEA(data.iconId),
-                                                   IMAGE_ICON, GetSystemMetrics(SM_CXSMICON),
-                                                   GetSystemMetrics(SM_CYSMICON), 0));
+        HICON icon = state_->LoadSmallIcon(data.iconId);
         if (found->icon != nullptr) DestroyIcon(found->icon);
         found->icon = icon;
         found->data.iconId = data.iconId;
       }
       found->data.flags |= data.flags;
-      NOTIFYICONDATAA record{};
-      record.cbSize = sizeof(record);
-      record.hWnd = AsHwnd(found->data.owner);
-      record.uID = found->data.id;
-      record.uFlags = found->data.flags & (NIF_MESSAGE | NIF_ICON | NIF_TIP);
-      record.uCallbackMessage = found->data.callbackMessage;
-      record.hIcon = found->icon;
-      lstrcpynA(record.szTip, found->data.tip.c_str(), static_cast<int>(sizeof(record.szTip)));
-      return Shell_NotifyIconA(NIM_MODIFY, &record) != FALSE;
+      return State::Tell(NIM_MODIFY, *found);
     }
     case kNimDelete: {
       if (found == icons.end()) return false;
-      NOTIFYICONDATAA record{};
-      record.cbSize = sizeof(record);
-      record.hWnd = AsHwnd(found->data.owner);
-      record.uID = found->data.id;
-      Shell_NotifyIconA(NIM_DELETE, &record);
+      State::Tell(NIM_DELETE, *found);
       if (found->icon != nullptr) DestroyIcon(found->icon);
       icons.erase(found);
       return true;
