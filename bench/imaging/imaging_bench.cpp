@@ -1,6 +1,7 @@
 // Speed of the template search, colour patches and fingerprints on a game-like picture.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <random>
@@ -69,6 +70,7 @@ struct Scene {
   Bitmap haystack;       // 728 x 446, cut from the screen
   Bitmap foundTemplate;  // 19 x 19 from the one tile of kind 11, near the end
   Bitmap missingTemplate;
+  Bitmap shadedMissingTemplate;  // the same with every pixel shaded a little: many colours
   Point foundCentre;
 };
 
@@ -110,6 +112,11 @@ Scene MakeScene() {
   Bitmap other = Bitmap::Black(kTileWidth + 2, kTileHeight + 2);
   DrawTile(other, 0, 0, 12);
   CopyBitmapRect(other, {10, 14, 28, 32}, scene.missingTemplate);
+  CopyBitmapRect(other, {10, 14, 28, 32}, scene.shadedMissingTemplate);
+  for (std::size_t i = 0; i < scene.shadedMissingTemplate.SizeBytes(); ++i) {
+    std::uint8_t& v = scene.shadedMissingTemplate.Data()[i];
+    v = static_cast<std::uint8_t>(std::clamp(v + static_cast<int>(rng() % 7) - 3, 0, 255));
+  }
   return scene;
 }
 
@@ -139,9 +146,12 @@ void BM_ReadPassBaseline(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadPassBaseline)->Unit(benchmark::kMicrosecond);
 
-void RunSearch(benchmark::State& state, bool found, int tolerance, int percent, bool reference) {
+void RunSearch(benchmark::State& state, bool found, int tolerance, int percent, bool reference,
+               bool shaded = false) {
   const Scene& scene = TheScene();
-  const Bitmap& templ = found ? scene.foundTemplate : scene.missingTemplate;
+  const Bitmap& templ = found    ? scene.foundTemplate
+                        : shaded ? scene.shadedMissingTemplate
+                                 : scene.missingTemplate;
   ColorTolerance = tolerance;
   auto search = [&](Point& p) {
     if (percent < 0) {
@@ -177,6 +187,10 @@ void BM_FindBitmapFuzzyFound(benchmark::State& s) {
 void BM_FindBitmapFuzzyNotFound(benchmark::State& s) {
   RunSearch(s, false, 25, 10, false);
 }
+// A template of many colours, which the search cannot count from per-colour maps.
+void BM_FindBitmapFuzzyNotFoundShaded(benchmark::State& s) {
+  RunSearch(s, false, 25, 10, false, true);
+}
 // The plain scan that defines the results, for comparison.
 void BM_PlainFindBitmapNotFound(benchmark::State& s) {
   RunSearch(s, false, 5, -1, true);
@@ -188,6 +202,7 @@ BENCHMARK(BM_FindBitmapFound)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FindBitmapNotFound)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FindBitmapFuzzyFound)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FindBitmapFuzzyNotFound)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FindBitmapFuzzyNotFoundShaded)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PlainFindBitmapNotFound)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PlainFindBitmapFuzzyNotFound)->Unit(benchmark::kMicrosecond);
 

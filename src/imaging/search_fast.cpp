@@ -63,6 +63,10 @@ constexpr int kWideBlock = 240;
 constexpr int kGroups = 4;
 constexpr int kMaxLanes = 64;
 constexpr int kRowPadding = kGroups * kMaxLanes;
+// Mismatch maps (see QuickMap): at most this many per search, and only for allowances from
+// kMinMapAllowance, where candidates need enough compared pixels to repay making the maps.
+constexpr int kMaxMaps = 4;
+constexpr int kMinMapAllowance = kCheckInterval;
 
 using Bytes16 = std::uint8_t __attribute__((vector_size(16)));
 using Mask16 = std::int8_t __attribute__((vector_size(16)));
@@ -82,7 +86,8 @@ constexpr RepeatedBytes MakeRepeatedBytes() {
 alignas(64) constexpr RepeatedBytes kRepeated = MakeRepeatedBytes();
 
 // The haystack as planes, a band of rows at a time: a plane row holds a haystack row's blue
-// bytes, then its green, then its red bytes, each followed by zeroed padding. The band holds
+// bytes, then its green, then its red bytes, then its mismatch maps if any (see QuickMap),
+// each followed by padding. The band holds
 // the rows that the candidates of a few consecutive rows cover, so the planes stay small and
 // in cache; rows are split as the scan reaches them (see SplitRows), so a match near the top
 // costs little.
@@ -91,10 +96,10 @@ struct Planes {
   // little beside splitting.
   static constexpr int kMinBandCandidates = 64;
 
-  Planes(ConstPixelView source, int templateHeight)
+  Planes(ConstPixelView source, int templateHeight, int maps)
       : source(source),
         channelStride(source.width + kRowPadding),
-        rowStride(3 * channelStride),
+        rowStride((3 + maps) * channelStride),
         capacity(std::min(source.height,
                           templateHeight + std::max(templateHeight, kMinBandCandidates))),
         bytes(std::make_unique_for_overwrite<std::uint8_t[]>(
@@ -113,9 +118,9 @@ struct Planes {
   std::unique_ptr<std::uint8_t[]> bytes;
 };
 
-// The plane layout of a haystack width, in 64-bit arithmetic.
+// The longest plane row of a haystack width, in 64-bit arithmetic.
 std::int64_t PlaneRowStride(int haystackWidth) {
-  return 3 * (static_cast<std::int64_t>(haystackWidth) + kRowPadding);
+  return (3 + kMaxMaps) * (static_cast<std::int64_t>(haystackWidth) + kRowPadding);
 }
 
 // The template's most common colour, roughly: the first pixel of the most crowded cell when
@@ -196,9 +201,9 @@ static_assert(sizeof(Step) == 16);
 // The template's pixels in the order of comparison: first the pixels that differ from the
 // common colour by more than the tolerance, then the others; each part spread out over the
 // template (by a stride near 0.618 of the count that shares no factor with it), because
-// neighbouring pixels tend to agree. Needs offsets that fit 32 bits.
-std::vector<Step> MakeSteps(ConstPixelView templ, int tolerance, std::ptrdiff_t rowStride,
-                            std::ptrdiff_t channelStride) {
+// neighbouring pixels tend to agree. The offsets are left as the pixel's row (offset) and
+// its column times 4 plus its quick channel (quickOffset), for LayOutSteps.
+std::vector<Step> MakeSteps(ConstPixelView templ, int tolerance) {
   const std::uint8_t* common = CommonColour(templ);
   const std::int64_t count = static_cast<std::int64_t>(templ.width) * templ.height;
   std::int64_t stride = std::max<std::int64_t>(1, static_cast<std::int64_t>(count * 0.618));
@@ -231,8 +236,8 @@ std::vector<Step> MakeSteps(ConstPixelView templ, int tolerance, std::ptrdiff_t 
       step.biasedWidth[channel] = static_cast<std::uint8_t>((high - low - 128) & 0xFF);
     }
     const int quick = QuickChannel(p, common, tolerance);
-    step.offset = static_cast<std::int32_t>(rowStride * r + c);
-    step.quickOffset = static_cast<std::int32_t>(step.offset + channelStride * quick);
+    step.offset = r;
+    step.quickOffset = 4 * c + quick;
     step.quickLow = step.biasedLow[quick];
     step.quickWidth = step.biasedWidth[quick];
     r += strideRows;
@@ -244,6 +249,60 @@ std::vector<Step> MakeSteps(ConstPixelView templ, int tolerance, std::ptrdiff_t 
     if (r >= templ.height) r -= templ.height;
   }
   return steps;
+}
+
+// A mismatch map: for every haystack pixel, 0xFF where it lies outside one template colour's
+// ranges in some channel and 0 where it matches. Comparisons with template pixels of that
+// colour then read the map instead of comparing, so a template of few colours costs one read
+// per pixel and group of candidates.
+struct QuickMap {
+  std::uint8_t biasedLow[3];
+  std::uint8_t biasedWidth[3];
+
+  bool Matches(const Step& step) const {
+    return std::memcmp(biasedLow, step.biasedLow, 3) == 0 &&
+           std::memcmp(biasedWidth, step.biasedWidth, 3) == 0;
+  }
+};
+
+// The maps that steps first to end - 1 would share: one per distinct colour, or none when
+// there are more than kMaxMaps.
+std::vector<QuickMap> ChooseMaps(const std::vector<Step>& steps, std::size_t end) {
+  std::vector<QuickMap> maps;
+  for (std::size_t i = 0; i < end; ++i) {
+    const Step& step = steps[i];
+    if (std::any_of(maps.begin(), maps.end(), [&](const QuickMap& m) { return m.Matches(step); }))
+      continue;
+    if (static_cast<int>(maps.size()) == kMaxMaps) return {};
+    QuickMap map;
+    std::memcpy(map.biasedLow, step.biasedLow, 3);
+    std::memcpy(map.biasedWidth, step.biasedWidth, 3);
+    maps.push_back(map);
+  }
+  return maps;
+}
+
+// Turns MakeSteps' positions into offsets in the planes. The first quickCount steps read
+// their quick comparison from the maps when there are maps (which then cover them all).
+void LayOutSteps(std::vector<Step>& steps, std::size_t quickCount,
+                 const std::vector<QuickMap>& maps, std::ptrdiff_t rowStride,
+                 std::ptrdiff_t channelStride) {
+  for (std::size_t i = 0; i < steps.size(); ++i) {
+    Step& step = steps[i];
+    const std::ptrdiff_t r = step.offset;
+    const std::ptrdiff_t c = step.quickOffset >> 2;
+    std::ptrdiff_t channel = step.quickOffset & 3;
+    if (i < quickCount) {
+      for (std::size_t m = 0; m < maps.size(); ++m) {
+        if (maps[m].Matches(step)) {
+          channel = 3 + static_cast<std::ptrdiff_t>(m);
+          break;
+        }
+      }
+    }
+    step.offset = static_cast<std::int32_t>(rowStride * r + c);
+    step.quickOffset = static_cast<std::int32_t>(step.offset + channelStride * channel);
+  }
 }
 
 // Splits 16 interleaved pixels (48 bytes at src) into 16 blue, green and red bytes.
@@ -332,7 +391,8 @@ __attribute__((target("avx512f,avx512bw,avx512vl,avx512vbmi"))) void SplitRowVbm
 // Makes haystack rows first to end - 1 available in the band (end - first at most its
 // capacity, first never decreasing): rows already split and still needed move to the band's
 // start when the band would overflow.
-QM_ALWAYS_INLINE void SplitRows(Planes& planes, int first, int end, SplitRowFunction split) {
+// Returns the first row it split.
+QM_ALWAYS_INLINE int SplitRows(Planes& planes, int first, int end, SplitRowFunction split) {
   if (end - planes.firstRow > planes.capacity) {
     const int keep = std::max(planes.splitEnd - first, 0);
     if (keep > 0) {
@@ -343,6 +403,7 @@ QM_ALWAYS_INLINE void SplitRows(Planes& planes, int first, int end, SplitRowFunc
     planes.splitEnd = std::max(planes.splitEnd, first);
   }
   const int width = planes.source.width;
+  const int firstSplit = planes.splitEnd;
   for (; planes.splitEnd < end; ++planes.splitEnd) {
     const std::uint8_t* src = planes.source.Row(planes.splitEnd);
     std::uint8_t* blue = planes.MutableRow(planes.splitEnd);
@@ -357,6 +418,7 @@ QM_ALWAYS_INLINE void SplitRows(Planes& planes, int first, int end, SplitRowFunc
     std::memset(green + width, 0, kRowPadding);
     std::memset(red + width, 0, kRowPadding);
   }
+  return firstSplit;
 }
 
 // The scan for one vector width. Bytes holds one unsigned byte per candidate lane, Mask the
@@ -372,7 +434,38 @@ struct LaneScan {
     int allowance;
     int checkInterval;
     std::ptrdiff_t quickSteps;
+    bool mapped;        // the quick steps read mismatch maps
+    bool quickIsExact;  // the quick steps are all steps, read from maps: no full pass
   };
+
+  // Fills the mismatch maps of haystack rows first to end - 1 from their planes, padding
+  // included (the padding's zeros give defined values past the row's end).
+  static QM_ALWAYS_INLINE void MakeMaps(Planes& planes, int first, int end,
+                                        const std::vector<QuickMap>& maps) {
+    const std::ptrdiff_t vectors = planes.channelStride / kLanes;
+    for (int y = first; y < end; ++y) {
+      std::uint8_t* row = planes.MutableRow(y);
+      for (std::size_t m = 0; m < maps.size(); ++m) {
+        std::uint8_t* map = row + (3 + static_cast<std::ptrdiff_t>(m)) * planes.channelStride;
+        Bytes low[3];
+        Mask width[3];
+        for (int channel = 0; channel < 3; ++channel) {
+          low[channel] = Repeat(maps[m].biasedLow[channel]);
+          width[channel] = (Mask)Repeat(maps[m].biasedWidth[channel]);
+        }
+        for (std::ptrdiff_t v = 0; v < vectors; ++v) {
+          Bytes outside{};
+          for (int channel = 0; channel < 3; ++channel) {
+            const std::uint8_t* plane = row + channel * planes.channelStride + v * kLanes;
+            outside |= (Bytes)Outside(Load(plane), low[channel], width[channel]);
+          }
+          std::memcpy(map + v * kLanes, &outside, sizeof outside);
+        }
+        const std::ptrdiff_t done = vectors * kLanes;  // the rest lies in the padding
+        std::memset(map + done, 0, static_cast<std::size_t>(planes.channelStride - done));
+      }
+    }
+  }
 
   static QM_ALWAYS_INLINE Bytes Load(const std::uint8_t* p) {
     Bytes v;
@@ -410,8 +503,9 @@ struct LaneScan {
   // checkInterval steps and after the last, setting failed lanes in the failed masks; returns
   // early once every lane has failed. With kOneChannel only each pixel's quick channel is
   // compared: a pixel that differs there is certainly a mismatch, so the count is a lower
-  // bound and every lane it fails truly fails.
-  template <bool kOneChannel>
+  // bound and every lane it fails truly fails. With kMapped the quick comparisons are read
+  // from the mismatch maps.
+  template <bool kOneChannel, bool kMapped>
   static QM_ALWAYS_INLINE void CountGroups(const std::uint8_t* base, const Step* step,
                                            std::ptrdiff_t count, std::ptrdiff_t firstCheck,
                                            int checkInterval, std::ptrdiff_t channelStride,
@@ -429,7 +523,10 @@ struct LaneScan {
       const Step* const stop = step + chunk;
       chunk = std::min<std::ptrdiff_t>(checkInterval, end - stop);
       for (; step != stop; ++step) {
-        if constexpr (kOneChannel) {
+        if constexpr (kMapped) {
+          const std::uint8_t* at = base + step->quickOffset;
+          for (int g = 0; g < kGroups; ++g) misses[g] -= Load(at + g * kLanes);
+        } else if constexpr (kOneChannel) {
           const Bytes low = Repeat(step->quickLow);
           const Mask width = (Mask)Repeat(step->quickWidth);
           const std::uint8_t* at = base + step->quickOffset;
@@ -469,7 +566,7 @@ struct LaneScan {
 
   // Counts the mismatches of the first `count` steps for the groups of candidates at base and
   // sets the lanes whose count exceeds the allowance in the failed masks.
-  template <bool kOneChannel>
+  template <bool kOneChannel, bool kMapped = false>
   static QM_ALWAYS_INLINE void Decide(const std::uint8_t* base, const Step* steps,
                                       std::ptrdiff_t count, std::ptrdiff_t channelStride,
                                       const Limits& limits, Mask (&failed)[kGroups]) {
@@ -480,7 +577,7 @@ struct LaneScan {
       Bytes headroom[kGroups];
       for (Bytes& lanes : headroom) lanes = Repeat(static_cast<std::uint8_t>(limits.allowance));
       Bytes misses[kGroups] = {};
-      CountGroups<kOneChannel>(base, steps, count, firstCheck, limits.checkInterval,
+      CountGroups<kOneChannel, kMapped>(base, steps, count, firstCheck, limits.checkInterval,
                                channelStride, headroom, misses, failed);
       return;
     }
@@ -494,7 +591,7 @@ struct LaneScan {
       for (int g = 0; g < kGroups; ++g) headroom[g] = Headroom(totals[g], limits.allowance);
       Bytes misses[kGroups] = {};
       // No lane has more than `done` mismatches yet.
-      CountGroups<kOneChannel>(base, steps + done, block,
+      CountGroups<kOneChannel, kMapped>(base, steps + done, block,
                                std::max<std::ptrdiff_t>(firstCheck - done, 1),
                                limits.checkInterval, channelStride, headroom, misses, failed);
       if (AllFailed(failed)) return;
@@ -511,9 +608,13 @@ struct LaneScan {
                                             std::ptrdiff_t channelStride, const Limits& limits,
                                             Mask (&failed)[kGroups]) {
     const std::ptrdiff_t count = static_cast<std::ptrdiff_t>(steps.size());
-    Decide<true>(base, steps.data(), std::min(count, limits.quickSteps), channelStride, limits,
-                 failed);
-    if (AllFailed(failed)) return;
+    const std::ptrdiff_t quickCount = std::min(count, limits.quickSteps);
+    if (limits.mapped) {
+      Decide<true, true>(base, steps.data(), quickCount, channelStride, limits, failed);
+    } else {
+      Decide<true>(base, steps.data(), quickCount, channelStride, limits, failed);
+    }
+    if (limits.quickIsExact || AllFailed(failed)) return;
     Decide<false>(base, steps.data(), count, channelStride, limits, failed);
   }
 
@@ -528,21 +629,38 @@ struct LaneScan {
   // of 0 to below the template's pixel count and plane offsets that fit 32 bits.
   static QM_ALWAYS_INLINE bool Scan(ConstPixelView haystack, ConstPixelView templ, int tolerance,
                                     int allowance, SplitRowFunction split, Point& out) {
-    Planes planes(haystack, templ.height);
-    const std::vector<Step> steps =
-        MakeSteps(templ, tolerance, planes.rowStride, planes.channelStride);
     Limits limits;
     limits.allowance = allowance;
     // Without an allowance most groups fail at their first pixels: check after every one.
     limits.checkInterval = std::min(allowance + 1, kCheckInterval);
     // Groups that the quick pass has not failed by then are rarely failed by it later.
     limits.quickSteps = static_cast<std::ptrdiff_t>(allowance) + 1 + 2 * kCheckInterval;
+    std::vector<Step> steps = MakeSteps(templ, tolerance);
+    std::size_t quickCount = std::min(steps.size(), static_cast<std::size_t>(limits.quickSteps));
+    // A template of few colours is counted from maps alone; otherwise the quick steps read maps
+    // when they are of few colours.
+    std::vector<QuickMap> maps;
+    limits.quickIsExact = false;
+    if (allowance >= kMinMapAllowance && allowance <= kMaxNarrowAllowance) {
+      maps = ChooseMaps(steps, steps.size());
+      if (!maps.empty()) {
+        limits.quickIsExact = true;
+        quickCount = steps.size();
+        limits.quickSteps = static_cast<std::ptrdiff_t>(quickCount);
+      } else {
+        maps = ChooseMaps(steps, quickCount);
+      }
+    }
+    limits.mapped = !maps.empty();
+    Planes planes(haystack, templ.height, static_cast<int>(maps.size()));
+    LayOutSteps(steps, quickCount, maps, planes.rowStride, planes.channelStride);
     const int w = templ.width;
     const int h = templ.height;
     const int lastX = haystack.width - w;
     constexpr int kCandidates = kGroups * kLanes;
     for (int y0 = 0; y0 <= haystack.height - h; ++y0) {
-      SplitRows(planes, y0, y0 + h, split);
+      const int firstSplit = SplitRows(planes, y0, y0 + h, split);
+      if (limits.mapped) MakeMaps(planes, firstSplit, y0 + h, maps);
       const std::uint8_t* row = planes.Row(y0);
       for (int x0 = 0; x0 <= lastX; x0 += kCandidates) {
         Mask failed[kGroups];

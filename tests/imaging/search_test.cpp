@@ -223,11 +223,26 @@ class RandomSearches {
     Bitmap haystack = Bitmap::Black(W, H);
     for (int y = 0; y < H; ++y)
       for (int x = 0; x < W; ++x) haystack.SetPixel(x, y, jitter(palette[Uniform(0, colours - 1)]));
-    Bitmap templ = Bitmap::Black(w, h);
-    for (int y = 0; y < h; ++y)
-      for (int x = 0; x < w; ++x) templ.SetPixel(x, y, jitter(palette[Uniform(0, colours - 1)]));
-
     int tolerance = Uniform(0, 40);
+    Bitmap templ = Bitmap::Black(w, h);
+    if (iteration % 3 == 2) {
+      // Like a sprite: symbol pixels of a few flat colours over a background that varies
+      // within the tolerance, so the pixels compared first have few colours and the rest many.
+      const int shade = std::clamp(tolerance, 0, 12);
+      for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+          const COLORREF c = palette[Uniform(0, 1) ? Uniform(0, colours - 1) : 0];
+          auto j = [&](int v) {
+            return static_cast<std::uint8_t>(std::clamp(v + Uniform(-shade, shade), 0, 255));
+          };
+          templ.SetPixel(x, y, c == palette[0] ? Rgb(j(RedOf(c)), j(GreenOf(c)), j(BlueOf(c))) : c);
+        }
+      }
+    } else {
+      for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) templ.SetPixel(x, y, jitter(palette[Uniform(0, colours - 1)]));
+    }
+
     if (iteration % 50 == 7) tolerance = -1;
     if (iteration % 50 == 9) tolerance = 300;
     const int percent = iteration % 40 == 3 ? -5 : Uniform(0, limits.maxPercent);
