@@ -13,10 +13,12 @@
 // groups of lanes at a time. Every few template pixels the counts are compared with the
 // allowance, and the groups are abandoned once every lane has exceeded it. Template pixels
 // that stand out from the template's common colour are compared first, so a candidate over a
-// background of that colour fails as early as possible.
+// background of that colour fails as early as possible. A fuzzy search of a template of few
+// colours reads per-colour mismatch maps made once per row instead (see QuickMap).
 //
-// Memory: the planes hold a band of a few template heights (at most the haystack's size), and
-// the table of template pixels takes 16 bytes per template pixel, whatever the vector width.
+// Memory: the planes hold a band of a few template heights (at most the haystack's size; up to
+// seven bytes per pixel with the maps), and the table of template pixels takes 16 bytes per
+// template pixel, whatever the vector width.
 //
 // The vector code uses GCC/Clang vector extensions only. It is compiled once for the baseline
 // instruction set and, on x86 with GCC, once more for AVX2 and for AVX-512 with two and four
