@@ -243,6 +243,31 @@ TEST_F(Win32PlatformTest, ShowingMinimisingMovingAndResizing) {
   EXPECT_EQ(rect, (WinRect{100, 120, 959, 809}));
 }
 
+TEST_F(Win32PlatformTest, AChildIsPlacedRelativeToItsParentsRectangle) {
+  // The caption and frame lie between the parent's rectangle and its client area; positions
+  // of the interface count from the rectangle, whatever the frame.
+  HWND parent = Create("framed", {100, 80, 700, 580}, WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+  HWND child = Create("child", {0, 0, 50, 50}, WS_CHILD | WS_VISIBLE, parent);
+  WinRect parentRect;
+  ASSERT_TRUE(platform_.GetWindowRect(Id(parent), parentRect));
+  WinRect rect;
+  ASSERT_TRUE(platform_.MoveWindow(Id(child), 10, 40, 120, 90, true));
+  ASSERT_TRUE(platform_.GetWindowRect(Id(child), rect));
+  EXPECT_EQ(rect, (WinRect{parentRect.left + 10, parentRect.top + 40, parentRect.left + 130,
+                           parentRect.top + 130}));
+  ASSERT_TRUE(platform_.SetWindowPos(Id(child), kNoWindow, 30, 60, 0, 0,
+                                     kSwpNoSize | kSwpNoZOrder));
+  ASSERT_TRUE(platform_.GetWindowRect(Id(child), rect));
+  EXPECT_EQ(rect, (WinRect{parentRect.left + 30, parentRect.top + 60, parentRect.left + 150,
+                           parentRect.top + 150}));
+  // A resize that keeps the position keeps it.
+  ASSERT_TRUE(platform_.SetWindowPos(Id(child), kNoWindow, 0, 0, 20, 20,
+                                     kSwpNoMove | kSwpNoZOrder));
+  ASSERT_TRUE(platform_.GetWindowRect(Id(child), rect));
+  EXPECT_EQ(rect, (WinRect{parentRect.left + 30, parentRect.top + 60, parentRect.left + 50,
+                           parentRect.top + 80}));
+}
+
 TEST_F(Win32PlatformTest, ForegroundAndTheWindowUnderAPoint) {
   HWND back = Create("back", {40, 50, 540, 470}, WS_OVERLAPPEDWINDOW | WS_VISIBLE);
   HWND front = Create("front", {300, 300, 800, 700}, WS_OVERLAPPEDWINDOW | WS_VISIBLE);

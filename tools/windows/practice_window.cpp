@@ -29,6 +29,12 @@ class PracticeWindow {
  public:
   explicit PracticeWindow(const PracticeWindowOptions& options)
       : options_(options), browser_(options.game, options.zoom), start_(GetTickCount()) {}
+  // The windows point back at this object, so they go with it.
+  ~PracticeWindow() {
+    if (frame_ != nullptr && IsWindow(frame_)) DestroyWindow(frame_);
+  }
+  PracticeWindow(const PracticeWindow&) = delete;
+  PracticeWindow& operator=(const PracticeWindow&) = delete;
 
   bool Create();
   void Loop();

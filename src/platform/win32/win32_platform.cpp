@@ -75,6 +75,22 @@ INPUT ToInput(const InputRecord& record) {
   return input;
 }
 
+// The interface places a child relative to its parent's window rectangle, the system relative
+// to the parent's client area: the frame and caption between the two are added here.
+POINT ToSystemPosition(HWND window, int x, int y) {
+  POINT point{x, y};
+  const HWND parent = ::GetAncestor(window, GA_PARENT);
+  if ((::GetWindowLongPtrA(window, GWL_STYLE) & WS_CHILD) == 0 || parent == nullptr ||
+      parent == ::GetDesktopWindow()) {
+    return point;
+  }
+  RECT parentRect;
+  if (!::GetWindowRect(parent, &parentRect)) return point;
+  point = POINT{parentRect.left + x, parentRect.top + y};
+  ::MapWindowPoints(HWND_DESKTOP, parent, &point, 1);
+  return point;
+}
+
 }  // namespace
 
 // --- Windows -------------------------------------------------------------------------------
@@ -157,14 +173,17 @@ WindowId Win32Platform::WindowFromPoint(WinPoint point) {
 bool Win32Platform::MoveWindow(WindowId window, int x, int y, int width, int height,
                                bool repaint) {
   if (!IsWindow(window)) return false;
-  return ::MoveWindow(ToHwnd(window), x, y, width, height, repaint ? TRUE : FALSE) != FALSE;
+  const POINT at = ToSystemPosition(ToHwnd(window), x, y);
+  return ::MoveWindow(ToHwnd(window), at.x, at.y, width, height, repaint ? TRUE : FALSE) != FALSE;
 }
 
 bool Win32Platform::SetWindowPos(WindowId window, WindowId insertAfter, int x, int y, int width,
                                  int height, std::uint32_t flags) {
   if (!IsWindow(window)) return false;
+  const POINT at = (flags & kSwpNoMove) != 0 ? POINT{x, y} : ToSystemPosition(ToHwnd(window), x, y);
   // kHwndTop, kHwndBottom, kHwndTopmost and kHwndNoTopmost carry the system's own values.
-  return ::SetWindowPos(ToHwnd(window), ToHwnd(insertAfter), x, y, width, height, flags) != FALSE;
+  return ::SetWindowPos(ToHwnd(window), ToHwnd(insertAfter), at.x, at.y, width, height, flags) !=
+         FALSE;
 }
 
 bool Win32Platform::ShowWindow(WindowId window, int command) {
