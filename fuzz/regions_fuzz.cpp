@@ -1,13 +1,15 @@
 // Fuzz target: colour patches and the other colour operations on small pictures with any
 // parameters. Every patch must lie in the picture within the asked extents, the count limit
-// must hold, and found pixels and bounds must lie in the picture. A slow input is a finding too
-// (the run's -timeout).
+// must hold, and found pixels and bounds must lie in the picture; the fast patch search, colour
+// bounds and fingerprint must give what their plain references give. A slow input is a finding
+// too (the run's -timeout).
 #include <cstdint>
 #include <cstdlib>
 #include <vector>
 
 #include "fuzz_input.h"
 #include "imaging/colour.h"
+#include "imaging/colour_detail.h"
 #include "imaging/search.h"
 
 namespace {
@@ -44,7 +46,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     list.push_back({l, t, l + in.Byte() % kMaxSide, t + in.Byte() % kMaxSide});
   }
 
+  const std::vector<Rect> givenList = list;
   FindColorRegions(picture, colour, minW, minH, maxW, maxH, list, maxCount, eight);
+  std::vector<Rect> reference = givenList;
+  detail::FindColorRegionsReference(picture, colour, minW, minH, maxW, maxH, reference, maxCount,
+                                    eight);
+  if (list != reference) std::abort();
   if (list.size() < static_cast<std::size_t>(given)) std::abort();
   for (std::size_t i = given; i < list.size(); ++i) {
     const Rect& r = list[i];
@@ -62,8 +69,28 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::abort();
   }
   Rect bounds;
-  if (FindColorBounds(picture, colour, tolerance, bounds, maxDistance) &&
-      !Inside(bounds, picture)) {
+  const bool foundBounds = FindColorBounds(picture, colour, tolerance, bounds, maxDistance);
+  if (foundBounds && !Inside(bounds, picture)) std::abort();
+  Rect referenceBounds;
+  if (detail::FindColorBoundsReference(picture, colour, tolerance, referenceBounds, maxDistance) !=
+          foundBounds ||
+      (foundBounds && bounds != referenceBounds)) {
+    std::abort();
+  }
+  std::vector<Rect> nearList = givenList;
+  FindNearColorRegions(picture, colour, tolerance, minW, minH, maxW, maxH, nearList, maxCount,
+                       eight);
+  Bitmap filtered;
+  FilterColor(picture, colour, 0, filtered, tolerance);
+  std::vector<Rect> nearReference = givenList;
+  detail::FindColorRegionsReference(filtered, colour, minW, minH, maxW, maxH, nearReference,
+                                    maxCount, eight);
+  if (nearList != nearReference) std::abort();
+  std::uint32_t fingerprint = 0;
+  std::uint32_t referenceFingerprint = 1;
+  if (ImageFingerprint(picture, fingerprint) !=
+          detail::ImageFingerprintReference(picture, referenceFingerprint) ||
+      fingerprint != referenceFingerprint) {
     std::abort();
   }
   const int l = in.Int(-8, kMaxSide + 8);

@@ -14,9 +14,33 @@
 namespace qm {
 namespace {
 
-// One pass over a picture of the game window's size, to give the figures a scale.
+// The assistant started on a fresh practice game with a full board, its monitor timer off so
+// that only the benchmark drives it. Null when the fonts are missing.
+CTrelwickDlg* StartOnFullBoard(AssistantDesktop& host, benchmark::State& state) {
+  if (!host.Ready()) {
+    state.SkipWithError("fonts missing");
+    return nullptr;
+  }
+  practice::GameOptions options;
+  options.randomEvents = false;
+  host.AddPracticeGame(options);
+  CTrelwickDlg& dialog = host.StartAssistant();
+  host.PumpFor(1600);
+  dialog.KillTimer(kTimerMonitor);
+  return &dialog;
+}
+
+// One pass over the bytes of the window snapshot a step takes (memchr for a byte that is
+// absent), to give the figures a scale.
 void BM_ReadPassBaseline(benchmark::State& state) {
-  std::vector<unsigned char> bytes(static_cast<std::size_t>(1003) * 4 * 760, 1);
+  KeepLargeBlocksForReuse();
+  AssistantDesktop host;
+  CTrelwickDlg* dialog = StartOnFullBoard(host, state);
+  if (dialog == nullptr) return;
+  dialog->screen.ReadScreenState();  // takes the snapshot
+  std::vector<unsigned char> bytes(WindowSnapshot.Data(),
+                                   WindowSnapshot.Data() + WindowSnapshot.SizeBytes());
+  for (auto& b : bytes) b |= 1;  // no zero byte anywhere: the pass reads to the end
   for (auto _ : state) {
     benchmark::DoNotOptimize(std::memchr(bytes.data(), 0, bytes.size()));
   }
@@ -29,18 +53,13 @@ BENCHMARK(BM_ReadPassBaseline);
 void BM_PlayStep(benchmark::State& state) {
   KeepLargeBlocksForReuse();  // as quillmere-cli does at start
   AssistantDesktop host;
-  if (!host.Ready()) {
-    state.SkipWithError("fonts missing");
-    return;
-  }
-  practice::GameOptions options;
-  options.randomEvents = false;
-  host.AddPracticeGame(options);
-  CTrelwickDlg& dialog = host.StartAssistant();
-  host.PumpFor(1600);
+  CTrelwickDlg* started = StartOnFullBoard(host, state);
+  if (started == nullptr) return;
+  CTrelwickDlg& dialog = *started;
   playSpeed = 1;
   autoPlayActive = true;
-  dialog.KillTimer(kTimerMonitor);
+  practice::GameOptions options;
+  options.randomEvents = false;
   int seed = 1;
   for (auto _ : state) {
     if (host.Practice()->Game().PairsRemoved() >= 15) {
@@ -61,16 +80,9 @@ BENCHMARK(BM_PlayStep)->Unit(benchmark::kMillisecond);
 void BM_StepParts(benchmark::State& state) {
   KeepLargeBlocksForReuse();
   AssistantDesktop host;
-  if (!host.Ready()) {
-    state.SkipWithError("fonts missing");
-    return;
-  }
-  practice::GameOptions options;
-  options.randomEvents = false;
-  host.AddPracticeGame(options);
-  CTrelwickDlg& dialog = host.StartAssistant();
-  host.PumpFor(1600);
-  dialog.KillTimer(kTimerMonitor);
+  CTrelwickDlg* started = StartOnFullBoard(host, state);
+  if (started == nullptr) return;
+  CTrelwickDlg& dialog = *started;
   const int part = static_cast<int>(state.range(0));
   BoardState board = dialog.screen.ReadScreenState();
   MoveList moves = dialog.engine.FindMove(board);

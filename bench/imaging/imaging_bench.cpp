@@ -1,9 +1,13 @@
 // Speed of the template search, colour patches and fingerprints on a game-like picture.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <random>
+#include <string>
 
+#include "base/heap.h"
 #include "imaging/colour.h"
 #include "imaging/search.h"
 #include "imaging/search_detail.h"
@@ -66,6 +70,7 @@ struct Scene {
   Bitmap haystack;       // 728 x 446, cut from the screen
   Bitmap foundTemplate;  // 19 x 19 from the one tile of kind 11, near the end
   Bitmap missingTemplate;
+  Bitmap shadedMissingTemplate;  // the same with every pixel shaded a little: many colours
   Point foundCentre;
 };
 
@@ -107,17 +112,46 @@ Scene MakeScene() {
   Bitmap other = Bitmap::Black(kTileWidth + 2, kTileHeight + 2);
   DrawTile(other, 0, 0, 12);
   CopyBitmapRect(other, {10, 14, 28, 32}, scene.missingTemplate);
+  CopyBitmapRect(other, {10, 14, 28, 32}, scene.shadedMissingTemplate);
+  for (std::size_t i = 0; i < scene.shadedMissingTemplate.SizeBytes(); ++i) {
+    std::uint8_t& v = scene.shadedMissingTemplate.Data()[i];
+    v = static_cast<std::uint8_t>(std::clamp(v + static_cast<int>(rng() % 7) - 3, 0, 255));
+  }
   return scene;
 }
 
 const Scene& TheScene() {
-  static const Scene scene = MakeScene();
+  static const Scene scene = [] {
+    KeepLargeBlocksForReuse();  // as quillmere-cli does at start
+    return MakeScene();
+  }();
   return scene;
 }
 
-void RunSearch(benchmark::State& state, bool found, int tolerance, int percent, bool reference) {
+// One read pass over the scene's picture: memchr for a byte value the picture does not hold.
+// The searches below give their bytes per second over the same picture, so each figure reads
+// as a multiple of this pass measured in the same run.
+void BM_ReadPassBaseline(benchmark::State& state) {
+  const Bitmap& picture = TheScene().haystack;
+  bool present[256] = {};
+  for (std::size_t i = 0; i < picture.SizeBytes(); ++i) present[picture.Data()[i]] = true;
+  int absent = 0;
+  while (absent < 256 && present[absent]) ++absent;
+  if (absent == 256) state.SkipWithError("the picture holds every byte value");
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(std::memchr(picture.Data(), absent, picture.SizeBytes()));
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
+                          static_cast<std::int64_t>(picture.SizeBytes()));
+}
+BENCHMARK(BM_ReadPassBaseline)->Unit(benchmark::kMicrosecond);
+
+void RunSearch(benchmark::State& state, bool found, int tolerance, int percent, bool reference,
+               bool shaded = false) {
   const Scene& scene = TheScene();
-  const Bitmap& templ = found ? scene.foundTemplate : scene.missingTemplate;
+  const Bitmap& templ = found    ? scene.foundTemplate
+                        : shaded ? scene.shadedMissingTemplate
+                                 : scene.missingTemplate;
   ColorTolerance = tolerance;
   auto search = [&](Point& p) {
     if (percent < 0) {
@@ -136,6 +170,8 @@ void RunSearch(benchmark::State& state, bool found, int tolerance, int percent, 
     Point q;
     benchmark::DoNotOptimize(search(q));
   }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
+                          static_cast<std::int64_t>(scene.haystack.SizeBytes()));
   ResetSearchState();
 }
 
@@ -151,6 +187,10 @@ void BM_FindBitmapFuzzyFound(benchmark::State& s) {
 void BM_FindBitmapFuzzyNotFound(benchmark::State& s) {
   RunSearch(s, false, 25, 10, false);
 }
+// A template of many colours, which the search cannot count from per-colour maps.
+void BM_FindBitmapFuzzyNotFoundShaded(benchmark::State& s) {
+  RunSearch(s, false, 25, 10, false, true);
+}
 // The plain scan that defines the results, for comparison.
 void BM_PlainFindBitmapNotFound(benchmark::State& s) {
   RunSearch(s, false, 5, -1, true);
@@ -162,8 +202,54 @@ BENCHMARK(BM_FindBitmapFound)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FindBitmapNotFound)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FindBitmapFuzzyFound)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FindBitmapFuzzyNotFound)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FindBitmapFuzzyNotFoundShaded)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PlainFindBitmapNotFound)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PlainFindBitmapFuzzyNotFound)->Unit(benchmark::kMicrosecond);
+
+// A large allowance: a 100 x 100 noise template at 50 % in a 2000 x 2000 noise picture, where
+// every candidate needs 5,001 compared pixels before it can fail.
+void BM_FindBitmapFuzzyHalfNoise(benchmark::State& state) {
+  std::mt19937 rng(3);
+  auto noise = [&](int w, int h) {
+    Bitmap b = Bitmap::Black(w, h);
+    for (std::size_t i = 0; i < b.SizeBytes(); ++i) b.Data()[i] = static_cast<std::uint8_t>(rng());
+    return b;
+  };
+  const Bitmap haystack = noise(2000, 2000);
+  const Bitmap templ = noise(100, 100);
+  for (auto _ : state) {
+    Point q;
+    benchmark::DoNotOptimize(FindBitmapFuzzy(haystack, templ, q, 50));
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
+                          static_cast<std::int64_t>(haystack.SizeBytes()));
+}
+BENCHMARK(BM_FindBitmapFuzzyHalfNoise)->Unit(benchmark::kMillisecond);
+
+// Every vectorised scan this processor can run, on the not-found searches.
+void RunScan(benchmark::State& state, detail::TemplateScan scan, int tolerance, int percent) {
+  const Scene& scene = TheScene();
+  const Bitmap& templ = scene.missingTemplate;
+  const int allowance = detail::FuzzyAllowance(percent, templ.Width() * templ.Height());
+  for (auto _ : state) {
+    Point q;
+    benchmark::DoNotOptimize(scan(scene.haystack.View(), templ.View(), tolerance, allowance, q));
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
+                          static_cast<std::int64_t>(scene.haystack.SizeBytes()));
+}
+
+const bool kScansRegistered = [] {
+  for (const detail::NamedScan& scan : detail::VectorScans()) {
+    const std::string name = scan.name;
+    benchmark::RegisterBenchmark(("BM_ScanNotFound/" + name).c_str(), RunScan, scan.scan, 5, 0)
+        ->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark(("BM_ScanFuzzyNotFound/" + name).c_str(), RunScan, scan.scan, 25,
+                                 10)
+        ->Unit(benchmark::kMicrosecond);
+  }
+  return true;
+}();
 
 void BM_FindColorRegionsTiles(benchmark::State& state) {
   const Scene& scene = TheScene();

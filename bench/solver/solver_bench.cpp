@@ -2,6 +2,7 @@
 // with two and with four turns; the plain walk is measured alongside for comparison.
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <random>
 #include <string>
 
@@ -48,6 +49,17 @@ void Playing() {
   qm::autoPlayActive = true;
   qm::blueHintMode = 0;
 }
+
+// One pass over the bytes the solver reads (the board state), to give the figures a scale:
+// each FindMove figure divided by this one is its cost in passes over its input.
+void BM_ReadPassBaseline(benchmark::State& state) {
+  const qm::BoardState board = DealtBoard(qm::kCellCount, true);
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(std::memchr(board.data(), 0, board.size()));
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * board.size()));
+}
+BENCHMARK(BM_ReadPassBaseline);
 
 void BM_FindMove(benchmark::State& state, int tilesLeft, bool fourTurns, qm::SearchMethod method) {
   Playing();

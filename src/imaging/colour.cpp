@@ -1,13 +1,18 @@
-// Colour statistics, colour patches, two-colour filtering, fingerprints and differences.
+// Colour statistics, two-colour filtering, fingerprints and differences (colour patches are
+// in colour_regions.cpp).
 //
 // Pictures are always 24-bit, so every operation reads the blue, green and red bytes directly.
 #include "imaging/colour.h"
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstdlib>
+#include <vector>
 
 #include "imaging/capture.h"
+#include "imaging/colour_detail.h"
+#include "imaging/near_row.h"
 #include "imaging/search.h"
 
 namespace qm {
@@ -18,10 +23,6 @@ bool Near(const std::uint8_t* p, COLORREF colour, int tolerance) {
   return std::abs(p[0] - BlueOf(colour)) <= tolerance &&
          std::abs(p[1] - GreenOf(colour)) <= tolerance &&
          std::abs(p[2] - RedOf(colour)) <= tolerance;
-}
-
-bool Equals(const std::uint8_t* p, COLORREF colour) {
-  return p[0] == BlueOf(colour) && p[1] == GreenOf(colour) && p[2] == RedOf(colour);
 }
 
 void Paint(std::uint8_t* p, COLORREF colour) {
@@ -51,29 +52,43 @@ int CountColorPixelsInWindow(WindowId window, COLORREF colour, Rect region, int 
 bool FindColorBounds(const Bitmap& bitmap, COLORREF colour, int tolerance, Rect& out,
                      int maxDistance) {
   const ConstPixelView view = bitmap.View();
+  if (view.Empty()) return false;
+  NearRow near(colour, tolerance, view.width);
+  std::vector<std::uint8_t> flags(static_cast<std::size_t>(view.width));
+  // Pixels count only within maxDistance of the anchor in x and y (all of them for 0): others
+  // of the colour are another object and do not stretch the rectangle.
+  auto outOfReach = [&](std::int64_t distance) {
+    return maxDistance != 0 && (distance < 0 ? -distance : distance) > maxDistance;
+  };
   bool found = false;
   Point anchor;
   Rect bounds;
   for (int y = 0; y < view.height; ++y) {
-    const std::uint8_t* p = view.Row(y);
-    for (int x = 0; x < view.width; ++x, p += 3) {
-      if (!Near(p, colour, tolerance)) continue;
-      if (!found) {
-        found = true;
-        anchor = {x, y};
-        bounds = {x, y, x, y};
-        continue;
-      }
-      // Far-away pixels of the colour (another object) do not stretch the rectangle.
-      if (maxDistance != 0 &&
-          (std::abs(x - anchor.x) > maxDistance || std::abs(y - anchor.y) > maxDistance)) {
-        continue;
-      }
-      bounds.left = std::min(bounds.left, x);
-      bounds.top = std::min(bounds.top, y);
-      bounds.right = std::max(bounds.right, x);
-      bounds.bottom = std::max(bounds.bottom, y);
+    if (found && outOfReach(std::int64_t{y} - anchor.y)) continue;
+    near.Read(view.Row(y), flags.data());
+    if (!found) {
+      // The first matching pixel in scan order is the anchor.
+      const int first = FirstSet(flags.data(), 0, view.width);
+      if (first == view.width) continue;
+      found = true;
+      anchor = {first, y};
+      bounds = {first, y, first, y};
+      if (outOfReach(0)) continue;
     }
+    int from = 0;
+    int to = view.width;  // exclusive
+    if (maxDistance != 0) {
+      from = static_cast<int>(
+          std::clamp<std::int64_t>(std::int64_t{anchor.x} - maxDistance, 0, view.width));
+      to = static_cast<int>(
+          std::clamp<std::int64_t>(std::int64_t{anchor.x} + maxDistance + 1, 0, view.width));
+    }
+    const int first = FirstSet(flags.data(), from, to);
+    if (first >= to) continue;
+    bounds.left = std::min(bounds.left, first);
+    bounds.top = std::min(bounds.top, y);
+    bounds.right = std::max(bounds.right, LastSet(flags.data(), first, to));
+    bounds.bottom = std::max(bounds.bottom, y);
   }
   if (!found) return false;
   out = bounds;
@@ -110,146 +125,6 @@ bool FilterColor(const Bitmap& source, COLORREF a, COLORREF b, Bitmap& out, int 
   }
   out = std::move(result);
   return anyNear;
-}
-
-namespace {
-
-// The flood fill that measures one colour patch. It visits pixels in the order of a recursive
-// fill (right, left, down, up, then the four diagonals) and stops descending at the same
-// nesting depth, but keeps its frames on an explicit stack, so no picture can overflow the
-// call stack. The nesting depth is the stack's size, 0 whenever no fill runs.
-class PatchFill {
- public:
-  static constexpr int kMaxDepth = 7000;
-
-  PatchFill(PixelView view, COLORREF colour, int maxWidthExtent, int maxHeightExtent,
-            bool eightNeighbours)
-      : view_(view),
-        colour_(colour),
-        maxWidthExtent_(maxWidthExtent),
-        maxHeightExtent_(maxHeightExtent),
-        neighbours_(eightNeighbours ? 8 : 4) {
-    stack_.reserve(kMaxDepth);
-  }
-
-  // Fills from (x, y), widening patch; afterwards the picture is as it was.
-  void Run(int x, int y, Rect& patch) {
-    points_.clear();
-    Visit(x, y, patch);
-    while (!stack_.empty()) {
-      Frame& top = stack_.back();
-      if (top.next == neighbours_) {
-        stack_.pop_back();
-        continue;
-      }
-      const int n = top.next++;
-      Visit(top.x + kDx[n], top.y + kDy[n], patch);  // may grow the stack: top is not used after
-    }
-    for (const Point& p : points_) Paint(view_.At(p.x, p.y), colour_);
-  }
-
- private:
-  struct Frame {
-    int x;
-    int y;
-    int next;  // index of the next neighbour to visit
-  };
-  static constexpr int kDx[8] = {1, -1, 0, 0, 1, -1, 1, -1};
-  static constexpr int kDy[8] = {0, 0, 1, -1, 1, 1, -1, -1};
-
-  void Visit(int x, int y, Rect& patch) {
-    if (x < 0 || y < 0 || x >= view_.width || y >= view_.height) {
-      // A patch that reaches the border is made too large to be accepted.
-      patch = {-maxWidthExtent_, -maxHeightExtent_, maxWidthExtent_, maxHeightExtent_};
-      return;
-    }
-    std::uint8_t* p = view_.At(x, y);
-    if (!Equals(p, colour_)) return;
-    patch.left = std::min(patch.left, x);
-    patch.top = std::min(patch.top, y);
-    patch.right = std::max(patch.right, x);
-    patch.bottom = std::max(patch.bottom, y);
-    // The widened rectangle stays even when the fill stops here, so an oversized patch is
-    // rejected.
-    if (patch.right - patch.left > maxWidthExtent_ || patch.bottom - patch.top > maxHeightExtent_ ||
-        static_cast<int>(stack_.size()) + 1 > kMaxDepth) {
-      return;
-    }
-    points_.push_back({x, y});
-    // Marking changes every channel, so a visited pixel no longer equals the colour.
-    p[0] = static_cast<std::uint8_t>(p[0] + 1);
-    p[1] = static_cast<std::uint8_t>(p[1] + 1);
-    p[2] = static_cast<std::uint8_t>(p[2] + 1);
-    stack_.push_back({x, y, 0});
-  }
-
-  PixelView view_;
-  COLORREF colour_;
-  int maxWidthExtent_;
-  int maxHeightExtent_;
-  int neighbours_;
-  std::vector<Frame> stack_;
-  std::vector<Point> points_;
-};
-
-// The first rectangle of the list that holds (x, y), or nullptr.
-const Rect* FindContaining(const std::vector<Rect>& list, int x, int y) {
-  const auto it =
-      std::find_if(list.begin(), list.end(), [&](const Rect& r) { return r.Contains(x, y); });
-  return it == list.end() ? nullptr : &*it;
-}
-
-// Extents beyond this bound behave like the bound itself (no picture side comes near it), and
-// clamping keeps the border rectangle's arithmetic from overflowing.
-constexpr int kExtentBound = 1 << 29;
-
-}  // namespace
-
-void FindColorRegions(const Bitmap& bitmap, COLORREF colour, int minWidthExtent,
-                      int minHeightExtent, int maxWidthExtent, int maxHeightExtent,
-                      std::vector<Rect>& list, int maxCount, bool eightNeighbours) {
-  if (bitmap.Empty()) return;
-  maxWidthExtent = std::clamp(maxWidthExtent, -kExtentBound, kExtentBound);
-  maxHeightExtent = std::clamp(maxHeightExtent, -kExtentBound, kExtentBound);
-  Bitmap work = bitmap.Clone();  // the fill marks pixels; the caller's picture never changes
-  const PixelView view = work.View();
-  PatchFill fill(view, colour, maxWidthExtent, maxHeightExtent, eightNeighbours);
-  // A patch starts at a pixel of the colour that follows a pixel of another colour in scan
-  // order (across row ends too), so the very first pixel never starts one.
-  bool afterOther = false;
-  for (int y = 0; y < view.height; ++y) {
-    const std::uint8_t* p = view.Row(y);
-    for (int x = 0; x < view.width; ++x, p += 3) {
-      if (!Equals(p, colour)) {
-        afterOther = true;
-        continue;
-      }
-      if (!afterOther) continue;
-      afterOther = false;
-      if (const Rect* inside = FindContaining(list, x, y)) {
-        // Every later pixel of this row up to the rectangle's right edge lies inside it too, so
-        // none of them can start a patch; each only sets the flag to whether it differs from
-        // the colour. Jump to the edge and take the flag from the last one.
-        const int last = std::min(inside->right, view.width - 1);
-        if (last > x) {
-          p += 3 * static_cast<std::ptrdiff_t>(last - x);
-          x = last;
-          afterOther = !Equals(p, colour);
-        }
-        continue;
-      }
-      const Rect start{x, y, x, y};
-      Rect patch = start;
-      fill.Run(x, y, patch);
-      const int widthExtent = patch.right - patch.left;
-      const int heightExtent = patch.bottom - patch.top;
-      if (patch != start && minWidthExtent <= widthExtent && widthExtent <= maxWidthExtent &&
-          minHeightExtent <= heightExtent && heightExtent <= maxHeightExtent) {
-        list.push_back(patch);
-        if (maxCount != 0 && static_cast<long long>(list.size()) > maxCount) return;
-      }
-    }
-  }
 }
 
 bool FindColorPixel(const Bitmap& bitmap, COLORREF colour, Point& out, Rect rect, int mode,
@@ -298,17 +173,45 @@ bool FindColorPixel(const Bitmap& bitmap, COLORREF colour, Point& out, Rect rect
 
 namespace {
 
-// The table of the reflected CRC-32 (polynomial 0xEDB88320).
-constexpr std::array<std::uint32_t, 256> MakeCrcTable() {
-  std::array<std::uint32_t, 256> table{};
+// The tables of the reflected CRC-32 (polynomial 0xEDB88320): table 0 advances the register by
+// one byte, table k by one byte followed by k zero bytes, so eight bytes take one lookup each.
+using CrcTables = std::array<std::array<std::uint32_t, 256>, 8>;
+constexpr CrcTables MakeCrcTables() {
+  CrcTables tables{};
   for (std::uint32_t i = 0; i < 256; ++i) {
     std::uint32_t c = i;
     for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-    table[i] = c;
+    tables[0][i] = c;
   }
-  return table;
+  for (std::size_t k = 1; k < 8; ++k) {
+    for (std::size_t i = 0; i < 256; ++i) {
+      const std::uint32_t previous = tables[k - 1][i];
+      tables[k][i] = (previous >> 8) ^ tables[0][previous & 0xFF];
+    }
+  }
+  return tables;
 }
-constexpr std::array<std::uint32_t, 256> kCrcTable = MakeCrcTable();
+constexpr CrcTables kCrcTables = MakeCrcTables();
+
+// The fingerprint's step: the CRC-32 update, inverted at every byte (the fingerprints of
+// pictures already recorded depend on exactly this rule).
+constexpr std::uint32_t FingerprintStep(std::uint32_t f, std::uint8_t byte) {
+  return ~(kCrcTables[0][(f ^ byte) & 0xFF] ^ (f >> 8));
+}
+
+// The update is linear but for the inversion, so eight steps are the plain CRC's eight steps
+// with the inversions' combined effect added: what eight steps do to 0 with zero bytes.
+constexpr std::uint32_t EightStepInversions() {
+  std::uint32_t f = 0;
+  for (int i = 0; i < 8; ++i) f = FingerprintStep(f, 0);
+  return f;
+}
+constexpr std::uint32_t kEightStepInversions = EightStepInversions();
+
+std::uint32_t ReadLittle32(const std::uint8_t* p) {
+  return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
+         (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
+}
 
 }  // namespace
 
@@ -316,16 +219,71 @@ bool ImageFingerprint(const Bitmap& bitmap, std::uint32_t& out) {
   if (bitmap.Empty()) return false;
   const ConstPixelView view = bitmap.View();
   const std::size_t rowBytes = 3 * static_cast<std::size_t>(view.width);
-  // The CRC-32 table with an update that inverts at every byte and never at the end: the
-  // fingerprints of pictures already recorded depend on exactly this rule.
+  const CrcTables& t = kCrcTables;
   std::uint32_t f = 0xFFFFFFFFu;
   for (int y = 0; y < view.height; ++y) {
     const std::uint8_t* p = view.Row(y);
-    for (std::size_t i = 0; i < rowBytes; ++i) f = ~(kCrcTable[(f ^ p[i]) & 0xFF] ^ (f >> 8));
+    std::size_t i = 0;
+    for (; i + 8 <= rowBytes; i += 8) {
+      const std::uint32_t one = ReadLittle32(p + i) ^ f;
+      const std::uint32_t two = ReadLittle32(p + i + 4);
+      f = t[7][one & 0xFF] ^ t[6][(one >> 8) & 0xFF] ^ t[5][(one >> 16) & 0xFF] ^ t[4][one >> 24] ^
+          t[3][two & 0xFF] ^ t[2][(two >> 8) & 0xFF] ^ t[1][(two >> 16) & 0xFF] ^ t[0][two >> 24] ^
+          kEightStepInversions;
+    }
+    for (; i < rowBytes; ++i) f = FingerprintStep(f, p[i]);
   }
   out = f;
   return true;
 }
+
+namespace detail {
+
+bool FindColorBoundsReference(const Bitmap& bitmap, COLORREF colour, int tolerance, Rect& out,
+                              int maxDistance) {
+  const ConstPixelView view = bitmap.View();
+  bool found = false;
+  Point anchor;
+  Rect bounds;
+  for (int y = 0; y < view.height; ++y) {
+    const std::uint8_t* p = view.Row(y);
+    for (int x = 0; x < view.width; ++x, p += 3) {
+      if (!Near(p, colour, tolerance)) continue;
+      if (!found) {
+        found = true;
+        anchor = {x, y};
+        bounds = {x, y, x, y};
+        continue;
+      }
+      if (maxDistance != 0 &&
+          (std::abs(x - anchor.x) > maxDistance || std::abs(y - anchor.y) > maxDistance)) {
+        continue;
+      }
+      bounds.left = std::min(bounds.left, x);
+      bounds.top = std::min(bounds.top, y);
+      bounds.right = std::max(bounds.right, x);
+      bounds.bottom = std::max(bounds.bottom, y);
+    }
+  }
+  if (!found) return false;
+  out = bounds;
+  return true;
+}
+
+bool ImageFingerprintReference(const Bitmap& bitmap, std::uint32_t& out) {
+  if (bitmap.Empty()) return false;
+  const ConstPixelView view = bitmap.View();
+  const std::size_t rowBytes = 3 * static_cast<std::size_t>(view.width);
+  std::uint32_t f = 0xFFFFFFFFu;
+  for (int y = 0; y < view.height; ++y) {
+    const std::uint8_t* p = view.Row(y);
+    for (std::size_t i = 0; i < rowBytes; ++i) f = FingerprintStep(f, p[i]);
+  }
+  out = f;
+  return true;
+}
+
+}  // namespace detail
 
 bool DiffBitmaps(const Bitmap& a, const Bitmap& b, Bitmap& out, int tolerance, int xOffset,
                  int yOffset) {

@@ -33,6 +33,14 @@ void FindColorRegions(const Bitmap& bitmap, COLORREF colour, int minWidthExtent,
                       int minHeightExtent, int maxWidthExtent, int maxHeightExtent,
                       std::vector<Rect>& list, int maxCount, bool eightNeighbours);
 
+// The same for the patches of pixels near colour (every channel within tolerance): the list
+// FindColorRegions gives for the picture FilterColor makes of bitmap with colour and black,
+// without making that picture.
+void FindNearColorRegions(const Bitmap& bitmap, COLORREF colour, int tolerance,
+                          int minWidthExtent, int minHeightExtent, int maxWidthExtent,
+                          int maxHeightExtent, std::vector<Rect>& list, int maxCount,
+                          bool eightNeighbours);
+
 // Finds a pixel near colour within ColorTolerance inside rect (right and bottom exclusive
 // unless inclusive), clipped to the picture on all four sides. mode 0: direction 0 the
 // smallest x, direction 1 the largest x (the topmost of equal x); mode 1: direction 0 the

@@ -6,18 +6,26 @@
 // depend on the order in which the template's pixels are compared, and candidates are still
 // decided in the plain scan's order, so the first passing candidate is the same one.
 //
-// How: the haystack is split into blue, green and red planes, so that neighbouring candidates
-// of one row read consecutive bytes of each channel, one candidate per vector lane. For each
-// template pixel every lane tests its haystack pixel against the template pixel's range in
-// the three channels and counts a mismatch. Every few template pixels the counts are compared
-// with the allowance, and a group of candidates is abandoned once every lane has exceeded it.
-// Template pixels that stand out from the template's common colour are compared first, so a
-// candidate over a background of that colour fails as early as possible.
+// How: the haystack's rows are split into blue, green and red planes as the scan reaches
+// them, so that neighbouring candidates of one row read consecutive bytes of each channel, one
+// candidate per vector lane. For each template pixel every lane tests its haystack pixel
+// against the template pixel's range in the three channels and counts a mismatch, for four
+// groups of lanes at a time. Every few template pixels the counts are compared with the
+// allowance, and the groups are abandoned once every lane has exceeded it. Template pixels
+// that stand out from the template's common colour are compared first, so a candidate over a
+// background of that colour fails as early as possible. A fuzzy search of a template of few
+// colours reads per-colour mismatch maps made once per row instead (see QuickMap).
+//
+// Memory: the planes hold a band of a few template heights (at most the haystack's size; up to
+// seven bytes per pixel with the maps), and the table of template pixels takes 16 bytes per
+// template pixel, whatever the vector width.
 //
 // The vector code uses GCC/Clang vector extensions only. It is compiled once for the baseline
-// instruction set and, on x86 with GCC, once more for AVX2 with twice the lanes, chosen at run
-// time when the processor has it.
+// instruction set and, on x86 with GCC, once more for AVX2 and for AVX-512 with two and four
+// times the lanes; the widest the processor has is chosen at run time. Where the processor
+// has byte permutes across 64-byte registers (avx512vbmi), rows are split with them.
 #include <algorithm>
+#include <climits>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -34,105 +42,120 @@ namespace qm::detail {
 
 #if (defined(__x86_64__) || defined(__i386__)) && !defined(__clang__)
 #define QM_SCAN_AVX2 1
+// Windows only promises 16-byte stack alignment, which spills of 64-byte vectors can break.
+#ifndef _WIN32
+#define QM_SPLIT_VBMI 1
+#endif
 #endif
 
 namespace {
 
 #define QM_ALWAYS_INLINE inline __attribute__((always_inline))
 
-// Counters are 8 bits wide and wrap. The first check comes after allowance + 1 pixels (a count
-// of at most 255), later ones every kCheckInterval pixels, so a lane's failure is recorded
-// before its count can wrap as long as allowance + kCheckInterval stays below 256.
+// Counters are 8 bits wide and wrap. With an allowance of at most kMaxNarrowAllowance the
+// first check comes after allowance + 1 pixels (a count of at most 255), later ones every
+// kCheckInterval pixels, so a lane's failure is recorded before its count can wrap. A larger
+// allowance is counted in blocks of at most kWideBlock pixels, whose 8-bit counts are added to
+// 32-bit totals between blocks.
 constexpr int kCheckInterval = 8;
-constexpr int kMaxVectorAllowance = 255 - kCheckInterval;
-// The widest vector used; plane rows are padded so two groups of lanes can read past the end.
-constexpr int kMaxLanes = 32;
-constexpr int kRowPadding = 2 * kMaxLanes;
+constexpr int kMaxNarrowAllowance = 255 - kCheckInterval;
+constexpr int kWideBlock = 240;
+// Groups of candidates decided together, and the widest vector used; plane rows are padded so
+// that all groups can read past the end.
+constexpr int kGroups = 4;
+constexpr int kMaxLanes = 64;
+constexpr int kRowPadding = kGroups * kMaxLanes;
+// Mismatch maps (see QuickMap): at most this many per search, and only for allowances from
+// kMinMapAllowance, where candidates need enough compared pixels to repay making the maps.
+constexpr int kMaxMaps = 4;
+constexpr int kMinMapAllowance = kCheckInterval;
 
-// The haystack as planes: row y holds its blue bytes, then its green, then its red bytes,
-// each followed by zeroed padding. Rows are split on demand, so a match near the top costs
-// little.
-class Planes {
- public:
-  explicit Planes(ConstPixelView source)
-      : source_(source),
-        channelStride_(source.width + kRowPadding),
-        rowStride_(3 * channelStride_),
-        bytes_(std::make_unique_for_overwrite<std::uint8_t[]>(
-            static_cast<std::size_t>(rowStride_) * static_cast<std::size_t>(source.height))) {}
+using Bytes16 = std::uint8_t __attribute__((vector_size(16)));
+using Mask16 = std::int8_t __attribute__((vector_size(16)));
+using Wide16 = std::int32_t __attribute__((vector_size(64)));
 
-  std::ptrdiff_t ChannelStride() const { return channelStride_; }
-  std::ptrdiff_t RowStride() const { return rowStride_; }
-  const std::uint8_t* Row(int y) const { return bytes_.get() + rowStride_ * y; }
+// Every byte value repeated over the widest vector.
+struct RepeatedBytes {
+  std::uint8_t rows[256][kMaxLanes];
+};
+constexpr RepeatedBytes MakeRepeatedBytes() {
+  RepeatedBytes table{};
+  for (int value = 0; value < 256; ++value)
+    for (int lane = 0; lane < kMaxLanes; ++lane)
+      table.rows[value][lane] = static_cast<std::uint8_t>(value);
+  return table;
+}
+alignas(64) constexpr RepeatedBytes kRepeated = MakeRepeatedBytes();
 
-  // Makes rows 0 to rows - 1 available.
-  void SplitRows(int rows) {
-    for (; splitRows_ < rows; ++splitRows_) {
-      const std::uint8_t* src = source_.Row(splitRows_);
-      std::uint8_t* blue = bytes_.get() + rowStride_ * splitRows_;
-      std::uint8_t* green = blue + channelStride_;
-      std::uint8_t* red = green + channelStride_;
-      for (int x = 0; x < source_.width; ++x, src += 3) {
-        blue[x] = src[0];
-        green[x] = src[1];
-        red[x] = src[2];
-      }
-      std::memset(blue + source_.width, 0, kRowPadding);
-      std::memset(green + source_.width, 0, kRowPadding);
-      std::memset(red + source_.width, 0, kRowPadding);
-    }
-  }
+// The haystack as planes, a band of rows at a time: a plane row holds a haystack row's blue
+// bytes, then its green, then its red bytes, then its mismatch maps if any (see QuickMap),
+// each followed by padding. The band holds
+// the rows that the candidates of a few consecutive rows cover, so the planes stay small and
+// in cache; rows are split as the scan reaches them (see SplitRows), so a match near the top
+// costs little.
+struct Planes {
+  // Bands of at least this many candidate rows, so moving the rows that two bands share costs
+  // little beside splitting.
+  static constexpr int kMinBandCandidates = 64;
 
- private:
-  ConstPixelView source_;
-  std::ptrdiff_t channelStride_;
-  std::ptrdiff_t rowStride_;
-  std::unique_ptr<std::uint8_t[]> bytes_;
-  int splitRows_ = 0;
+  Planes(ConstPixelView source, int templateHeight, int maps)
+      : source(source),
+        channelStride(source.width + kRowPadding),
+        rowStride((3 + maps) * channelStride),
+        capacity(std::min(source.height,
+                          templateHeight + std::max(templateHeight, kMinBandCandidates))),
+        bytes(std::make_unique_for_overwrite<std::uint8_t[]>(
+            static_cast<std::size_t>(rowStride) * static_cast<std::size_t>(capacity))) {}
+
+  // Plane row of haystack row y, which must lie in the band.
+  const std::uint8_t* Row(int y) const { return bytes.get() + rowStride * (y - firstRow); }
+  std::uint8_t* MutableRow(int y) { return bytes.get() + rowStride * (y - firstRow); }
+
+  ConstPixelView source;
+  std::ptrdiff_t channelStride;
+  std::ptrdiff_t rowStride;
+  int capacity;    // rows the band holds
+  int firstRow = 0;  // haystack row of the band's first row
+  int splitEnd = 0;  // haystack rows before this one are split
+  std::unique_ptr<std::uint8_t[]> bytes;
 };
 
+// The longest plane row of a haystack width, in 64-bit arithmetic.
+std::int64_t PlaneRowStride(int haystackWidth) {
+  return (3 + kMaxMaps) * (static_cast<std::int64_t>(haystackWidth) + kRowPadding);
+}
+
 // The template's most common colour, roughly: the first pixel of the most crowded cell when
-// colours are sorted into cells of 16 x 16 x 16.
+// colours are sorted into cells of 16 x 16 x 16 (the first cell to reach the highest count).
 const std::uint8_t* CommonColour(ConstPixelView templ) {
-  std::vector<int> counts(4096, 0);
-  std::vector<const std::uint8_t*> first(4096, nullptr);
-  const std::uint8_t* best = templ.At(0, 0);
-  int bestCount = 0;
+  auto cellOf = [](const std::uint8_t* p) {
+    return (p[0] >> 4) | ((p[1] >> 4) << 4) | ((p[2] >> 4) << 8);
+  };
+  std::vector<std::uint32_t> counts(4096, 0);  // a picture has fewer than 2^32 pixels
+  int bestCell = cellOf(templ.At(0, 0));
+  std::uint32_t bestCount = 0;
   for (int y = 0; y < templ.height; ++y) {
     const std::uint8_t* p = templ.Row(y);
     for (int x = 0; x < templ.width; ++x, p += 3) {
-      const int cell = (p[0] >> 4) | ((p[1] >> 4) << 4) | ((p[2] >> 4) << 8);
-      if (first[cell] == nullptr) first[cell] = p;
+      const int cell = cellOf(p);
       if (++counts[cell] > bestCount) {
         bestCount = counts[cell];
-        best = first[cell];
+        bestCell = cell;
       }
     }
   }
-  return best;
+  for (int y = 0; y < templ.height; ++y) {
+    const std::uint8_t* p = templ.Row(y);
+    for (int x = 0; x < templ.width; ++x, p += 3) {
+      if (cellOf(p) == bestCell) return p;
+    }
+  }
+  return templ.At(0, 0);
 }
 
-// Template pixel indices (row * width + column) in the order of comparison: first the pixels
-// that differ from the common colour by more than the tolerance, then the others; each part
-// spread out over the template (by a stride near 0.618 of the count that shares no factor with
-// it), because neighbouring pixels tend to agree.
-std::vector<int> ComparisonOrder(ConstPixelView templ, const std::uint8_t* common, int tolerance) {
-  const int count = templ.width * templ.height;
-  int stride = std::max(1, static_cast<int>(count * 0.618));
-  auto gcd = [](int a, int b) {
-    while (b != 0) a = std::exchange(b, a % b);
-    return a;
-  };
-  while (gcd(stride, count) != 1) ++stride;
-  std::vector<int> order(count);
-  for (int i = 0, index = 0; i < count; ++i, index = (index + stride) % count) order[i] = index;
-
-  std::stable_partition(order.begin(), order.end(), [&](int index) {
-    const std::uint8_t* p = templ.At(index % templ.width, index / templ.width);
-    return std::abs(p[0] - common[0]) > tolerance || std::abs(p[1] - common[1]) > tolerance ||
-           std::abs(p[2] - common[2]) > tolerance;
-  });
-  return order;
+bool StandsOut(const std::uint8_t* p, const std::uint8_t* common, int tolerance) {
+  return std::abs(p[0] - common[0]) > tolerance || std::abs(p[1] - common[1]) > tolerance ||
+         std::abs(p[2] - common[2]) > tolerance;
 }
 
 // The channel in which a template pixel is most likely to differ from the haystack: where it
@@ -160,40 +183,301 @@ int QuickChannel(const std::uint8_t* pixel, const std::uint8_t* common, int tole
   return best;
 }
 
+// One template pixel: where it lies relative to a candidate's top-left byte in the planes, and
+// its range per channel. A value v is inside [low, high] exactly when (v - low) modulo 256 is at
+// most high - low; shifting both sides by 128 turns that unsigned comparison into the signed
+// one that every vector unit has: v is outside when
+//   (signed)(v - biasedLow) > biasedWidth, biasedLow = low + 128, biasedWidth = high - low - 128.
+// The scan repeats each byte over the lanes as it reads it, so the table does not grow with the
+// vector width.
+struct Step {
+  std::int32_t offset;       // blue byte of the pixel
+  std::int32_t quickOffset;  // the byte of its quick channel (see QuickChannel)
+  std::uint8_t biasedLow[3];
+  std::uint8_t biasedWidth[3];
+  std::uint8_t quickLow;  // the quick channel's pair
+  std::uint8_t quickWidth;
+};
+static_assert(sizeof(Step) == 16);
+
+// The template's pixels in the order of comparison: first the pixels that differ from the
+// common colour by more than the tolerance, then the others; each part spread out over the
+// template (by a stride near 0.618 of the count that shares no factor with it), because
+// neighbouring pixels tend to agree. The offsets are left as the pixel's row (offset) and
+// its column times 4 plus its quick channel (quickOffset), for LayOutSteps.
+std::vector<Step> MakeSteps(ConstPixelView templ, int tolerance) {
+  const std::uint8_t* common = CommonColour(templ);
+  const std::int64_t count = static_cast<std::int64_t>(templ.width) * templ.height;
+  std::int64_t stride = std::max<std::int64_t>(1, static_cast<std::int64_t>(count * 0.618));
+  auto gcd = [](std::int64_t a, std::int64_t b) {
+    while (b != 0) a = std::exchange(b, a % b);
+    return a;
+  };
+  while (gcd(stride, count) != 1) ++stride;
+
+  std::size_t standing = 0;
+  for (int r = 0; r < templ.height; ++r) {
+    const std::uint8_t* p = templ.Row(r);
+    for (int c = 0; c < templ.width; ++c, p += 3) standing += StandsOut(p, common, tolerance);
+  }
+  std::vector<Step> steps(static_cast<std::size_t>(count));
+  std::size_t nextStanding = 0;
+  std::size_t nextOther = standing;
+  // The walk index = (index + stride) % count, kept as a row and a column.
+  const int strideRows = static_cast<int>(stride / templ.width);
+  const int strideColumns = static_cast<int>(stride % templ.width);
+  int r = 0;
+  int c = 0;
+  for (std::int64_t i = 0; i < count; ++i) {
+    const std::uint8_t* p = templ.At(c, r);
+    Step& step = steps[StandsOut(p, common, tolerance) ? nextStanding++ : nextOther++];
+    for (int channel = 0; channel < 3; ++channel) {
+      const int low = std::max(p[channel] - tolerance, 0);
+      const int high = std::min(p[channel] + tolerance, 255);
+      step.biasedLow[channel] = static_cast<std::uint8_t>((low + 128) & 0xFF);
+      step.biasedWidth[channel] = static_cast<std::uint8_t>((high - low - 128) & 0xFF);
+    }
+    const int quick = QuickChannel(p, common, tolerance);
+    step.offset = r;
+    step.quickOffset = 4 * c + quick;
+    step.quickLow = step.biasedLow[quick];
+    step.quickWidth = step.biasedWidth[quick];
+    r += strideRows;
+    c += strideColumns;
+    if (c >= templ.width) {
+      c -= templ.width;
+      ++r;
+    }
+    if (r >= templ.height) r -= templ.height;
+  }
+  return steps;
+}
+
+// A mismatch map: for every haystack pixel, 0xFF where it lies outside one template colour's
+// ranges in some channel and 0 where it matches. Comparisons with template pixels of that
+// colour then read the map instead of comparing, so a template of few colours costs one read
+// per pixel and group of candidates.
+struct QuickMap {
+  std::uint8_t biasedLow[3];
+  std::uint8_t biasedWidth[3];
+
+  bool Matches(const Step& step) const {
+    return std::memcmp(biasedLow, step.biasedLow, 3) == 0 &&
+           std::memcmp(biasedWidth, step.biasedWidth, 3) == 0;
+  }
+};
+
+// The maps that steps first to end - 1 would share: one per distinct colour, or none when
+// there are more than kMaxMaps.
+std::vector<QuickMap> ChooseMaps(const std::vector<Step>& steps, std::size_t end) {
+  std::vector<QuickMap> maps;
+  for (std::size_t i = 0; i < end; ++i) {
+    const Step& step = steps[i];
+    if (std::any_of(maps.begin(), maps.end(), [&](const QuickMap& m) { return m.Matches(step); }))
+      continue;
+    if (static_cast<int>(maps.size()) == kMaxMaps) return {};
+    QuickMap map;
+    std::memcpy(map.biasedLow, step.biasedLow, 3);
+    std::memcpy(map.biasedWidth, step.biasedWidth, 3);
+    maps.push_back(map);
+  }
+  return maps;
+}
+
+// Turns MakeSteps' positions into offsets in the planes. The first quickCount steps read
+// their quick comparison from the maps when there are maps (which then cover them all).
+void LayOutSteps(std::vector<Step>& steps, std::size_t quickCount,
+                 const std::vector<QuickMap>& maps, std::ptrdiff_t rowStride,
+                 std::ptrdiff_t channelStride) {
+  for (std::size_t i = 0; i < steps.size(); ++i) {
+    Step& step = steps[i];
+    const std::ptrdiff_t r = step.offset;
+    const std::ptrdiff_t c = step.quickOffset >> 2;
+    std::ptrdiff_t channel = step.quickOffset & 3;
+    if (i < quickCount) {
+      for (std::size_t m = 0; m < maps.size(); ++m) {
+        if (maps[m].Matches(step)) {
+          channel = 3 + static_cast<std::ptrdiff_t>(m);
+          break;
+        }
+      }
+    }
+    step.offset = static_cast<std::int32_t>(rowStride * r + c);
+    step.quickOffset = static_cast<std::int32_t>(step.offset + channelStride * channel);
+  }
+}
+
+// Splits 16 interleaved pixels (48 bytes at src) into 16 blue, green and red bytes.
+QM_ALWAYS_INLINE void SplitSixteen(const std::uint8_t* src, std::uint8_t* blue,
+                                   std::uint8_t* green, std::uint8_t* red) {
+  Bytes16 a, b, c;
+  std::memcpy(&a, src, 16);
+  std::memcpy(&b, src + 16, 16);
+  std::memcpy(&c, src + 32, 16);
+  // Channel k of pixel i is byte 3i + k: bytes below 32 come from a and b, the rest from c.
+  const Bytes16 blueAB =
+      __builtin_shufflevector(a, b, 0, 3, 6, 9, 12, 15, 18, 21, 24, 27, 30, 0, 0, 0, 0, 0);
+  const Bytes16 greenAB =
+      __builtin_shufflevector(a, b, 1, 4, 7, 10, 13, 16, 19, 22, 25, 28, 31, 0, 0, 0, 0, 0);
+  const Bytes16 redAB =
+      __builtin_shufflevector(a, b, 2, 5, 8, 11, 14, 17, 20, 23, 26, 29, 0, 0, 0, 0, 0, 0);
+  const Bytes16 blueOut = __builtin_shufflevector(blueAB, c, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 17,
+                                                  20, 23, 26, 29);
+  const Bytes16 greenOut = __builtin_shufflevector(greenAB, c, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10,
+                                                   18, 21, 24, 27, 30);
+  const Bytes16 redOut = __builtin_shufflevector(redAB, c, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 16, 19,
+                                                 22, 25, 28, 31);
+  std::memcpy(blue, &blueOut, 16);
+  std::memcpy(green, &greenOut, 16);
+  std::memcpy(red, &redOut, 16);
+}
+
+// Splits a row of width interleaved pixels into its blue, green and red bytes, 16 pixels at a
+// time and the rest one by one.
+QM_ALWAYS_INLINE void SplitRowBySixteen(const std::uint8_t* src, int width, std::uint8_t* blue,
+                                        std::uint8_t* green, std::uint8_t* red) {
+  int x = 0;
+  for (; x + 16 <= width; x += 16) SplitSixteen(src + 3 * x, blue + x, green + x, red + x);
+  for (const std::uint8_t* p = src + 3 * x; x < width; ++x, p += 3) {
+    blue[x] = p[0];
+    green[x] = p[1];
+    red[x] = p[2];
+  }
+}
+
+// A row splitter compiled for an instruction set of its own; null for the one above, inlined
+// into each scan.
+using SplitRowFunction = void (*)(const std::uint8_t* src, int width, std::uint8_t* blue,
+                                  std::uint8_t* green, std::uint8_t* red);
+
+#ifdef QM_SPLIT_VBMI
+using Bytes64 = std::uint8_t __attribute__((vector_size(64)));
+
+// 64 pixels at a time with byte permutes that pick from two registers: two per channel.
+__attribute__((target("avx512f,avx512bw,avx512vl,avx512vbmi"))) void SplitRowVbmi(
+    const std::uint8_t* src, int width, std::uint8_t* blue, std::uint8_t* green,
+    std::uint8_t* red) {
+  int x = 0;
+  for (; x + 64 <= width; x += 64) {
+    Bytes64 a, b, c;
+    const std::uint8_t* p = src + 3 * x;
+    std::memcpy(&a, p, 64);
+    std::memcpy(&b, p + 64, 64);
+    std::memcpy(&c, p + 128, 64);
+    // Channel k of pixel i is byte 3i + k: bytes below 128 come from a and b, the rest from c.
+#define QM_FROM_AB(k, i) ((3 * (i) + (k)) < 128 ? 3 * (i) + (k) : 0)
+#define QM_FROM_C(k, i) ((3 * (i) + (k)) < 128 ? (i) : 64 + 3 * (i) + (k) - 128)
+#define QM_EIGHT(M, k, i) M(k, i), M(k, i + 1), M(k, i + 2), M(k, i + 3), M(k, i + 4), \
+    M(k, i + 5), M(k, i + 6), M(k, i + 7)
+#define QM_SIXTY_FOUR(M, k) QM_EIGHT(M, k, 0), QM_EIGHT(M, k, 8), QM_EIGHT(M, k, 16), \
+    QM_EIGHT(M, k, 24), QM_EIGHT(M, k, 32), QM_EIGHT(M, k, 40), QM_EIGHT(M, k, 48), \
+    QM_EIGHT(M, k, 56)
+    const Bytes64 blueAB = __builtin_shufflevector(a, b, QM_SIXTY_FOUR(QM_FROM_AB, 0));
+    const Bytes64 greenAB = __builtin_shufflevector(a, b, QM_SIXTY_FOUR(QM_FROM_AB, 1));
+    const Bytes64 redAB = __builtin_shufflevector(a, b, QM_SIXTY_FOUR(QM_FROM_AB, 2));
+    const Bytes64 blueOut = __builtin_shufflevector(blueAB, c, QM_SIXTY_FOUR(QM_FROM_C, 0));
+    const Bytes64 greenOut = __builtin_shufflevector(greenAB, c, QM_SIXTY_FOUR(QM_FROM_C, 1));
+    const Bytes64 redOut = __builtin_shufflevector(redAB, c, QM_SIXTY_FOUR(QM_FROM_C, 2));
+#undef QM_SIXTY_FOUR
+#undef QM_EIGHT
+#undef QM_FROM_C
+#undef QM_FROM_AB
+    std::memcpy(blue + x, &blueOut, 64);
+    std::memcpy(green + x, &greenOut, 64);
+    std::memcpy(red + x, &redOut, 64);
+  }
+  SplitRowBySixteen(src + 3 * x, width - x, blue + x, green + x, red + x);
+}
+#endif
+
+// Makes haystack rows first to end - 1 available in the band (end - first at most its
+// capacity, first never decreasing): rows already split and still needed move to the band's
+// start when the band would overflow.
+// Returns the first row it split.
+QM_ALWAYS_INLINE int SplitRows(Planes& planes, int first, int end, SplitRowFunction split) {
+  if (end - planes.firstRow > planes.capacity) {
+    const int keep = std::max(planes.splitEnd - first, 0);
+    if (keep > 0) {
+      std::memmove(planes.bytes.get(), planes.Row(first),
+                   static_cast<std::size_t>(planes.rowStride) * static_cast<std::size_t>(keep));
+    }
+    planes.firstRow = first;
+    planes.splitEnd = std::max(planes.splitEnd, first);
+  }
+  const int width = planes.source.width;
+  const int firstSplit = planes.splitEnd;
+  for (; planes.splitEnd < end; ++planes.splitEnd) {
+    const std::uint8_t* src = planes.source.Row(planes.splitEnd);
+    std::uint8_t* blue = planes.MutableRow(planes.splitEnd);
+    std::uint8_t* green = blue + planes.channelStride;
+    std::uint8_t* red = green + planes.channelStride;
+    if (split != nullptr) {
+      split(src, width, blue, green, red);
+    } else {
+      SplitRowBySixteen(src, width, blue, green, red);
+    }
+    std::memset(blue + width, 0, kRowPadding);
+    std::memset(green + width, 0, kRowPadding);
+    std::memset(red + width, 0, kRowPadding);
+  }
+  return firstSplit;
+}
+
 // The scan for one vector width. Bytes holds one unsigned byte per candidate lane, Mask the
-// same lanes as signed bytes (comparison results: -1 true, 0 false). Every function is always
-// inlined into the one entry point compiled for its vector width, so no vector crosses a call.
-template <typename Bytes, typename Mask>
+// same lanes as signed bytes (comparison results: -1 true, 0 false), Wide the same lanes as
+// 32-bit integers. Every function is always inlined into the one entry point compiled for its
+// vector width, so no vector crosses a call.
+template <typename Bytes, typename Mask, typename Wide>
 struct LaneScan {
   static constexpr int kLanes = sizeof(Bytes);
-
-  // One template pixel: where it lies relative to a candidate's top-left byte in the planes,
-  // and its range per channel. A value v is inside [low, high] exactly when (v - low) modulo
-  // 256 is at most high - low; shifting both sides by 128 turns that unsigned comparison into
-  // the signed one that every vector unit has: v is outside when
-  //   (signed)(v - biasedLow) > biasedWidth, biasedLow = low + 128, biasedWidth = high - low - 128.
-  // The ranges are kept as plain bytes, each repeated for every lane, and read with unaligned
-  // loads: nothing depends on how the vector types are aligned in memory.
-  struct Step {
-    std::uint8_t biasedLow[3][kLanes];
-    std::uint8_t biasedWidth[3][kLanes];
-    std::ptrdiff_t offset;       // blue byte of the pixel
-    int quickChannel;            // the channel most likely to differ (see QuickChannel)
-    std::ptrdiff_t quickOffset;  // that channel's byte of the pixel
-  };
+  static_assert(kLanes <= kMaxLanes && sizeof(Wide) == 4 * sizeof(Bytes));
 
   struct Limits {
     int allowance;
     int checkInterval;
-    int quickSteps;
-    Bytes allowanceLanes;
+    std::ptrdiff_t quickSteps;
+    bool mapped;        // the quick steps read mismatch maps
+    bool quickIsExact;  // the quick steps are all steps, read from maps: no full pass
   };
+
+  // Fills the mismatch maps of haystack rows first to end - 1 from their planes, padding
+  // included (the padding's zeros give defined values past the row's end).
+  static QM_ALWAYS_INLINE void MakeMaps(Planes& planes, int first, int end,
+                                        const std::vector<QuickMap>& maps) {
+    const std::ptrdiff_t vectors = planes.channelStride / kLanes;
+    for (int y = first; y < end; ++y) {
+      std::uint8_t* row = planes.MutableRow(y);
+      for (std::size_t m = 0; m < maps.size(); ++m) {
+        std::uint8_t* map = row + (3 + static_cast<std::ptrdiff_t>(m)) * planes.channelStride;
+        Bytes low[3];
+        Mask width[3];
+        for (int channel = 0; channel < 3; ++channel) {
+          low[channel] = Repeat(maps[m].biasedLow[channel]);
+          width[channel] = (Mask)Repeat(maps[m].biasedWidth[channel]);
+        }
+        for (std::ptrdiff_t v = 0; v < vectors; ++v) {
+          Bytes outside{};
+          for (int channel = 0; channel < 3; ++channel) {
+            const std::uint8_t* plane = row + channel * planes.channelStride + v * kLanes;
+            outside |= (Bytes)Outside(Load(plane), low[channel], width[channel]);
+          }
+          std::memcpy(map + v * kLanes, &outside, sizeof outside);
+        }
+        const std::ptrdiff_t done = vectors * kLanes;  // the rest lies in the padding
+        std::memset(map + done, 0, static_cast<std::size_t>(planes.channelStride - done));
+      }
+    }
+  }
 
   static QM_ALWAYS_INLINE Bytes Load(const std::uint8_t* p) {
     Bytes v;
     std::memcpy(&v, p, sizeof v);
     return v;
   }
+
+  // A lane vector with value in every lane, read from a table: GCC builds a splat lane by lane
+  // when the code is compiled for a vector width other than the enclosing function's.
+  static QM_ALWAYS_INLINE Bytes Repeat(std::uint8_t value) { return Load(kRepeated.rows[value]); }
 
   static QM_ALWAYS_INLINE bool AllLanesSet(const Mask& mask) {
     std::uint64_t words[kLanes / 8];
@@ -208,90 +492,132 @@ struct LaneScan {
     return (Mask)(value - biasedLow) > biasedWidth;
   }
 
-  static std::vector<Step> MakeSteps(ConstPixelView templ, int tolerance, const Planes& planes) {
-    const std::uint8_t* common = CommonColour(templ);
-    const std::vector<int> order = ComparisonOrder(templ, common, tolerance);
-    std::vector<Step> steps(order.size());
-    for (std::size_t i = 0; i < order.size(); ++i) {
-      const int c = order[i] % templ.width;
-      const int r = order[i] / templ.width;
-      const std::uint8_t* p = templ.At(c, r);
-      Step& step = steps[i];
-      for (int channel = 0; channel < 3; ++channel) {
-        const int low = std::max(p[channel] - tolerance, 0);
-        const int high = std::min(p[channel] + tolerance, 255);
-        std::memset(step.biasedLow[channel], (low + 128) & 0xFF, kLanes);
-        std::memset(step.biasedWidth[channel], (high - low - 128) & 0xFF, kLanes);
-      }
-      step.offset = planes.RowStride() * r + c;
-      step.quickChannel = QuickChannel(p, common, tolerance);
-      step.quickOffset = step.offset + planes.ChannelStride() * step.quickChannel;
-    }
-    return steps;
+  static QM_ALWAYS_INLINE bool AllFailed(const Mask (&failed)[kGroups]) {
+    Mask all = failed[0];
+    for (int g = 1; g < kGroups; ++g) all &= failed[g];
+    return AllLanesSet(all);
   }
 
-  // Counts mismatches of the first `count` steps for two neighbouring groups of candidates (top-
-  // left bytes at left and right) together, so each template pixel's ranges are loaded once for
-  // both, and sets the lanes whose count exceeds the allowance in the failed masks. With
-  // kOneChannel only each pixel's quick channel is compared: a pixel that differs there is
-  // certainly a mismatch, so the count is a lower bound and every lane it fails truly fails.
-  // Returns early once every lane has failed.
-  template <bool kOneChannel>
-  static QM_ALWAYS_INLINE void CountPair(const std::uint8_t* left, const std::uint8_t* right,
-                                         const Step* step, std::ptrdiff_t count,
-                                         std::ptrdiff_t channelStride, const Limits& limits,
-                                         Mask& failedLeft, Mask& failedRight) {
-    Bytes missesLeft{};
-    Bytes missesRight{};
+  // Counts the mismatches of `count` steps for kGroups neighbouring groups of candidates (top-
+  // left bytes at base, base + kLanes, ...) together, so each template pixel's ranges are read
+  // once for all, into misses. Checks the counts against the lanes' headroom (a lane fails
+  // when its count exceeds its headroom) first after firstCheck steps, then every
+  // checkInterval steps and after the last, setting failed lanes in the failed masks; returns
+  // early once every lane has failed. With kOneChannel only each pixel's quick channel is
+  // compared: a pixel that differs there is certainly a mismatch, so the count is a lower
+  // bound and every lane it fails truly fails. With kMapped the quick comparisons are read
+  // from the mismatch maps.
+  template <bool kOneChannel, bool kMapped>
+  static QM_ALWAYS_INLINE void CountGroups(const std::uint8_t* base, const Step* step,
+                                           std::ptrdiff_t count, std::ptrdiff_t firstCheck,
+                                           int checkInterval, std::ptrdiff_t channelStride,
+                                           const Bytes (&headroom)[kGroups],
+                                           Bytes (&misses)[kGroups], Mask (&failed)[kGroups]) {
+    // Counts and headroom are compared as signed bytes, shifted by 128 as above: vector units
+    // compare signed bytes directly, and an unsigned comparison of wide vectors may be built
+    // lane by lane.
+    const Bytes bias = Repeat(128);
+    Mask biasedHeadroom[kGroups];
+    for (int g = 0; g < kGroups; ++g) biasedHeadroom[g] = (Mask)(headroom[g] ^ bias);
     const Step* const end = step + count;
-    // No lane can exceed the allowance before allowance + 1 pixels were compared, so the first
-    // check comes only then.
-    std::ptrdiff_t chunk = std::min<std::ptrdiff_t>(limits.allowance + 1, count);
+    std::ptrdiff_t chunk = std::min(firstCheck, count);
     while (step != end) {
       const Step* const stop = step + chunk;
-      chunk = std::min<std::ptrdiff_t>(limits.checkInterval, end - stop);
+      chunk = std::min<std::ptrdiff_t>(checkInterval, end - stop);
       for (; step != stop; ++step) {
-        Mask missLeft{};
-        Mask missRight{};
-        if constexpr (kOneChannel) {
-          const int channel = step->quickChannel;
-          const Bytes low = Load(step->biasedLow[channel]);
-          const Mask width = (Mask)Load(step->biasedWidth[channel]);
-          missLeft = Outside(Load(left + step->quickOffset), low, width);
-          missRight = Outside(Load(right + step->quickOffset), low, width);
-        } else {
-          for (int channel = 0; channel < 3; ++channel) {
-            const Bytes low = Load(step->biasedLow[channel]);
-            const Mask width = (Mask)Load(step->biasedWidth[channel]);
-            const std::ptrdiff_t at = step->offset + channel * channelStride;
-            missLeft |= Outside(Load(left + at), low, width);
-            missRight |= Outside(Load(right + at), low, width);
+        if constexpr (kMapped) {
+          const std::uint8_t* at = base + step->quickOffset;
+          for (int g = 0; g < kGroups; ++g) misses[g] -= Load(at + g * kLanes);
+        } else if constexpr (kOneChannel) {
+          const Bytes low = Repeat(step->quickLow);
+          const Mask width = (Mask)Repeat(step->quickWidth);
+          const std::uint8_t* at = base + step->quickOffset;
+          for (int g = 0; g < kGroups; ++g) {
+            // A set lane is 0xFF, so subtracting it adds one.
+            misses[g] -= (Bytes)Outside(Load(at + g * kLanes), low, width);
           }
+        } else {
+          // Comparison results are combined as bytes: GCC builds an OR of wide comparison
+          // results lane by lane.
+          Bytes miss[kGroups] = {};
+          for (int channel = 0; channel < 3; ++channel) {
+            const Bytes low = Repeat(step->biasedLow[channel]);
+            const Mask width = (Mask)Repeat(step->biasedWidth[channel]);
+            const std::uint8_t* at = base + step->offset + channel * channelStride;
+            for (int g = 0; g < kGroups; ++g) {
+              miss[g] |= (Bytes)Outside(Load(at + g * kLanes), low, width);
+            }
+          }
+          for (int g = 0; g < kGroups; ++g) misses[g] -= miss[g];
         }
-        missesLeft -= (Bytes)missLeft;  // a set lane is 0xFF, so subtracting it adds one
-        missesRight -= (Bytes)missRight;
       }
-      failedLeft |= missesLeft > limits.allowanceLanes;
-      failedRight |= missesRight > limits.allowanceLanes;
-      if (AllLanesSet(failedLeft & failedRight)) return;
+      for (int g = 0; g < kGroups; ++g) failed[g] |= (Mask)(misses[g] ^ bias) > biasedHeadroom[g];
+      if (AllFailed(failed)) return;
     }
   }
 
-  // Decides two neighbouring groups of candidates: lanes set in the failed masks are out from
-  // the start; on return every lane that exceeds the allowance is set. Most groups fail in the
-  // quick one-channel pass, which costs a third of the full comparison; the others are then
-  // counted in full.
-  static QM_ALWAYS_INLINE void DecidePair(const std::uint8_t* left, const std::uint8_t* right,
-                                          const std::vector<Step>& steps,
-                                          std::ptrdiff_t channelStride, const Limits& limits,
-                                          Mask& failedLeft, Mask& failedRight) {
+  // The lanes' remaining allowance after totals mismatches, as a byte: at most 255, and 0 for
+  // lanes already past it (which have failed).
+  static QM_ALWAYS_INLINE Bytes Headroom(const Wide& totals, int allowance) {
+    Wide headroom = (Wide{} + allowance) - totals;
+    headroom &= (Wide)(headroom > 0);  // comparisons give -1 (all bits) or 0 per lane
+    const Wide over = (Wide)(headroom > 255);
+    headroom = (headroom & ~over) | (over & 255);
+    return __builtin_convertvector(headroom, Bytes);
+  }
+
+  // Counts the mismatches of the first `count` steps for the groups of candidates at base and
+  // sets the lanes whose count exceeds the allowance in the failed masks.
+  template <bool kOneChannel, bool kMapped = false>
+  static QM_ALWAYS_INLINE void Decide(const std::uint8_t* base, const Step* steps,
+                                      std::ptrdiff_t count, std::ptrdiff_t channelStride,
+                                      const Limits& limits, Mask (&failed)[kGroups]) {
+    // No lane can exceed the allowance before allowance + 1 pixels were compared, so the first
+    // check comes only then.
+    const std::ptrdiff_t firstCheck = static_cast<std::ptrdiff_t>(limits.allowance) + 1;
+    if (limits.allowance <= kMaxNarrowAllowance) {
+      Bytes headroom[kGroups];
+      for (Bytes& lanes : headroom) lanes = Repeat(static_cast<std::uint8_t>(limits.allowance));
+      Bytes misses[kGroups] = {};
+      CountGroups<kOneChannel, kMapped>(base, steps, count, firstCheck, limits.checkInterval,
+                               channelStride, headroom, misses, failed);
+      return;
+    }
+    // Blocks short enough for 8-bit counts, checked against what is left of each lane's
+    // allowance: a lane with 255 or more left cannot fail within a block, whose count stays
+    // below 255.
+    Wide totals[kGroups] = {};
+    for (std::ptrdiff_t done = 0; done < count; done += kWideBlock) {
+      const std::ptrdiff_t block = std::min<std::ptrdiff_t>(kWideBlock, count - done);
+      Bytes headroom[kGroups];
+      for (int g = 0; g < kGroups; ++g) headroom[g] = Headroom(totals[g], limits.allowance);
+      Bytes misses[kGroups] = {};
+      // No lane has more than `done` mismatches yet.
+      CountGroups<kOneChannel, kMapped>(base, steps + done, block,
+                               std::max<std::ptrdiff_t>(firstCheck - done, 1),
+                               limits.checkInterval, channelStride, headroom, misses, failed);
+      if (AllFailed(failed)) return;
+      for (int g = 0; g < kGroups; ++g) totals[g] += __builtin_convertvector(misses[g], Wide);
+    }
+  }
+
+  // Decides kGroups neighbouring groups of candidates: lanes set in the failed masks are out
+  // from the start; on return every lane that exceeds the allowance is set. Most groups fail
+  // in the quick one-channel pass, which costs a third of the full comparison; the others are
+  // then counted in full.
+  static QM_ALWAYS_INLINE void DecideGroups(const std::uint8_t* base,
+                                            const std::vector<Step>& steps,
+                                            std::ptrdiff_t channelStride, const Limits& limits,
+                                            Mask (&failed)[kGroups]) {
     const std::ptrdiff_t count = static_cast<std::ptrdiff_t>(steps.size());
-    const std::ptrdiff_t quickCount = std::min<std::ptrdiff_t>(count, limits.quickSteps);
-    CountPair<true>(left, right, steps.data(), quickCount, channelStride, limits, failedLeft,
-                    failedRight);
-    if (AllLanesSet(failedLeft & failedRight)) return;
-    CountPair<false>(left, right, steps.data(), count, channelStride, limits, failedLeft,
-                     failedRight);
+    const std::ptrdiff_t quickCount = std::min(count, limits.quickSteps);
+    if (limits.mapped) {
+      Decide<true, true>(base, steps.data(), quickCount, channelStride, limits, failed);
+    } else {
+      Decide<true>(base, steps.data(), quickCount, channelStride, limits, failed);
+    }
+    if (limits.quickIsExact || AllFailed(failed)) return;
+    Decide<false>(base, steps.data(), count, channelStride, limits, failed);
   }
 
   // Marks the lanes of the group starting at x0 that lie past the last candidate lastX.
@@ -301,77 +627,120 @@ struct LaneScan {
     return mask;
   }
 
-  // Needs a non-empty template that fits the haystack, a tolerance of 0 to 255 and an
-  // allowance of 0 to kMaxVectorAllowance.
+  // Needs a non-empty template that fits the haystack, a tolerance of 0 to 255, an allowance
+  // of 0 to below the template's pixel count and plane offsets that fit 32 bits.
   static QM_ALWAYS_INLINE bool Scan(ConstPixelView haystack, ConstPixelView templ, int tolerance,
-                                    int allowance, Point& out) {
-    Planes planes(haystack);
-    const std::vector<Step> steps = MakeSteps(templ, tolerance, planes);
+                                    int allowance, SplitRowFunction split, Point& out) {
     Limits limits;
     limits.allowance = allowance;
     // Without an allowance most groups fail at their first pixels: check after every one.
     limits.checkInterval = std::min(allowance + 1, kCheckInterval);
     // Groups that the quick pass has not failed by then are rarely failed by it later.
-    limits.quickSteps = allowance + 1 + 2 * kCheckInterval;
-    limits.allowanceLanes = Bytes{} + static_cast<std::uint8_t>(allowance);
+    limits.quickSteps = static_cast<std::ptrdiff_t>(allowance) + 1 + 2 * kCheckInterval;
+    std::vector<Step> steps = MakeSteps(templ, tolerance);
+    std::size_t quickCount = std::min(steps.size(), static_cast<std::size_t>(limits.quickSteps));
+    // A template of few colours is counted from maps alone; otherwise the quick steps read maps
+    // when they are of few colours.
+    std::vector<QuickMap> maps;
+    limits.quickIsExact = false;
+    if (allowance >= kMinMapAllowance && allowance <= kMaxNarrowAllowance) {
+      maps = ChooseMaps(steps, steps.size());
+      if (!maps.empty()) {
+        limits.quickIsExact = true;
+        quickCount = steps.size();
+        limits.quickSteps = static_cast<std::ptrdiff_t>(quickCount);
+      } else {
+        maps = ChooseMaps(steps, quickCount);
+      }
+    }
+    limits.mapped = !maps.empty();
+    Planes planes(haystack, templ.height, static_cast<int>(maps.size()));
+    LayOutSteps(steps, quickCount, maps, planes.rowStride, planes.channelStride);
     const int w = templ.width;
     const int h = templ.height;
     const int lastX = haystack.width - w;
+    constexpr int kCandidates = kGroups * kLanes;
     for (int y0 = 0; y0 <= haystack.height - h; ++y0) {
-      planes.SplitRows(y0 + h);
+      const int firstSplit = SplitRows(planes, y0, y0 + h, split);
+      if (limits.mapped) MakeMaps(planes, firstSplit, y0 + h, maps);
       const std::uint8_t* row = planes.Row(y0);
-      for (int x0 = 0; x0 <= lastX; x0 += 2 * kLanes) {
-        Mask failedLeft{};
-        Mask failedRight{};
-        if (x0 + 2 * kLanes - 1 > lastX) {
-          failedLeft = PastTheEnd(x0, lastX);
-          failedRight = PastTheEnd(x0 + kLanes, lastX);
+      for (int x0 = 0; x0 <= lastX; x0 += kCandidates) {
+        Mask failed[kGroups];
+        for (int g = 0; g < kGroups; ++g) {
+          failed[g] = x0 + kCandidates - 1 > lastX ? PastTheEnd(x0 + g * kLanes, lastX) : Mask{};
         }
-        DecidePair(row + x0, row + x0 + kLanes, steps, planes.ChannelStride(), limits, failedLeft,
-                   failedRight);
-        if (AllLanesSet(failedLeft & failedRight)) continue;
-        for (int lane = 0; lane < 2 * kLanes; ++lane) {
-          const bool failed = (lane < kLanes ? failedLeft[lane] : failedRight[lane - kLanes]) != 0;
-          if (!failed) {
-            out = {x0 + lane + w / 2, y0 + h / 2};
-            return true;
-          }
-        }
+        DecideGroups(row + x0, steps, planes.channelStride, limits, failed);
+        if (AllFailed(failed)) continue;
+        // Read lane by lane from a copy, so the masks themselves can stay in registers.
+        std::int8_t lanes[kCandidates];
+        for (int g = 0; g < kGroups; ++g) std::memcpy(lanes + g * kLanes, &failed[g], kLanes);
+        int lane = 0;
+        while (lanes[lane] != 0) ++lane;
+        out = {x0 + lane + w / 2, y0 + h / 2};
+        return true;
       }
     }
     return false;
   }
 };
 
-using Bytes16 = std::uint8_t __attribute__((vector_size(16)));
-using Mask16 = std::int8_t __attribute__((vector_size(16)));
-
 bool ScanBaseline(ConstPixelView haystack, ConstPixelView templ, int tolerance, int allowance,
                   Point& out) {
-  return LaneScan<Bytes16, Mask16>::Scan(haystack, templ, tolerance, allowance, out);
+  return LaneScan<Bytes16, Mask16, Wide16>::Scan(haystack, templ, tolerance, allowance, nullptr,
+                                                 out);
 }
 
 #ifdef QM_SCAN_AVX2
 using Bytes32 = std::uint8_t __attribute__((vector_size(32)));
 using Mask32 = std::int8_t __attribute__((vector_size(32)));
+using Wide32 = std::int32_t __attribute__((vector_size(128)));
 
 // Everything of LaneScan is inlined here and so compiled for AVX2.
 __attribute__((target("avx2"))) bool ScanAvx2(ConstPixelView haystack, ConstPixelView templ,
                                               int tolerance, int allowance, Point& out) {
-  return LaneScan<Bytes32, Mask32>::Scan(haystack, templ, tolerance, allowance, out);
+  return LaneScan<Bytes32, Mask32, Wide32>::Scan(haystack, templ, tolerance, allowance, nullptr,
+                                                 out);
+}
+
+#ifdef QM_SPLIT_VBMI
+using Mask64 = std::int8_t __attribute__((vector_size(64)));
+using Wide64 = std::int32_t __attribute__((vector_size(256)));
+
+// Everything of LaneScan is inlined here and so compiled for AVX-512 with byte lanes.
+__attribute__((target("avx512f,avx512bw,avx512vl,avx512vbmi"))) bool ScanAvx512(
+    ConstPixelView haystack, ConstPixelView templ, int tolerance, int allowance, Point& out) {
+  return LaneScan<Bytes64, Mask64, Wide64>::Scan(haystack, templ, tolerance, allowance,
+                                                 SplitRowVbmi, out);
+}
+
+__attribute__((target("avx2"))) bool ScanAvx2SplitVbmi(ConstPixelView haystack,
+                                                       ConstPixelView templ, int tolerance,
+                                                       int allowance, Point& out) {
+  return LaneScan<Bytes32, Mask32, Wide32>::Scan(haystack, templ, tolerance, allowance,
+                                                 SplitRowVbmi, out);
 }
 #endif
+#endif
 
-// The vector scans' contract is ScanTemplateFast's; inputs the 8-bit lanes cannot handle (no
-// pixel can match, or counts that could wrap) go to the plain scan, which is exact and cheap
-// enough for them.
+
+// The vector scans' contract is ScanTemplateFast's. The input checks and the cases with a
+// trivial answer come first: an allowance of the template's size or more passes the first
+// candidate whatever the pixels; otherwise a tolerance below 0, which matches no pixel, passes
+// none.
 template <TemplateScan kVectorScan>
 bool WithFallback(ConstPixelView haystack, ConstPixelView templ, int tolerance, int allowance,
                   Point& out) {
   if (haystack.Empty() || templ.Empty()) return false;
   if (haystack.width < templ.width || haystack.height < templ.height) return false;
   allowance = std::max(allowance, 0);  // a negative allowance fails at the first mismatch, as 0
-  if (tolerance < 0 || allowance > kMaxVectorAllowance) {
+  if (allowance >= static_cast<std::int64_t>(templ.width) * templ.height) {
+    out = {templ.width / 2, templ.height / 2};
+    return true;
+  }
+  if (tolerance < 0) return false;
+  // Step offsets are 32-bit, which they always are for pictures the program accepts.
+  const std::int64_t planeRow = PlaneRowStride(haystack.width);
+  if (planeRow * (static_cast<std::int64_t>(templ.height) + 2) > INT32_MAX) {
     return ScanTemplateReference(haystack, templ, tolerance, allowance, out);
   }
   return kVectorScan(haystack, templ, std::min(tolerance, 255), allowance, out);
@@ -383,6 +752,14 @@ std::vector<NamedScan> VectorScans() {
   std::vector<NamedScan> scans;
 #ifdef QM_SCAN_AVX2
   __builtin_cpu_init();
+#ifdef QM_SPLIT_VBMI
+  if (__builtin_cpu_supports("avx2") && __builtin_cpu_supports("avx512f") &&
+      __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vl") &&
+      __builtin_cpu_supports("avx512vbmi")) {
+    scans.push_back({"avx512", WithFallback<ScanAvx512>});
+    scans.push_back({"avx2, rows split with avx512vbmi", WithFallback<ScanAvx2SplitVbmi>});
+  }
+#endif
   if (__builtin_cpu_supports("avx2")) scans.push_back({"avx2", WithFallback<ScanAvx2>});
 #endif
   scans.push_back({"baseline", WithFallback<ScanBaseline>});

@@ -157,6 +157,12 @@ void PracticeGame::BeginBoard(std::uint32_t nowMs) {
   effects_.clear();
   screen_ = Screen::kBoard;
   dialog_ = Dialog::kNone;
+  // A deal can be stuck from the start (random deals often are when no power-up is given):
+  // such a game is over at once, as one that gets stuck later is.
+  if (IsStuck()) {
+    BeginEnd(false, nowMs);
+    return;
+  }
   FireEvents(nowMs);
 }
 
@@ -453,10 +459,14 @@ void PracticeGame::AfterChange(std::uint32_t nowMs) {
     BeginEnd(true, nowMs);
     return;
   }
-  // Stuck: no pair joins and no power-up can still be spent. An active extended path stays
-  // until a pair goes, so a path use left cannot be spent while it is active.
+  if (IsStuck()) BeginEnd(false, nowMs);
+}
+
+bool PracticeGame::IsStuck() const {
+  // No pair joins and no power-up can still be spent. An active extended path stays until a
+  // pair goes, so a path use left cannot be spent while it is active.
   const bool pathSpendable = pathLeft_ > 0 && !extendedActive_;
-  if (shuffleLeft_ == 0 && !pathSpendable && !HasMove(cells_, MaxTurns())) BeginEnd(false, nowMs);
+  return shuffleLeft_ == 0 && !pathSpendable && !HasMove(cells_, MaxTurns());
 }
 
 void PlayFirstPairs(PracticeGame& game, int pairs, std::uint32_t startMs) {

@@ -174,6 +174,8 @@ class PracticeGame {
   void ClickBoard(int x, int y, std::uint32_t nowMs, std::string& target);
   void ClickCell(int cell, std::uint32_t nowMs);
   void AfterChange(std::uint32_t nowMs);
+  // No pair joins and no power-up can be spent: the game cannot go on.
+  bool IsStuck() const;
   void FireEvents(std::uint32_t nowMs);
   void Show(const ScheduledEvent& e, std::uint32_t nowMs);
   void BeginEnd(bool won, std::uint32_t nowMs);

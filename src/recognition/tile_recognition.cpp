@@ -69,16 +69,14 @@ int SampleAllowance() {
   return static_cast<int>(static_cast<float>(allowance));
 }
 
-// Patches of one colour in the captured search region: filtered to that colour on black,
-// then the connected patches of the given extents (relative to the region).
+// Patches of one colour in the captured search region: the connected patches of pixels near
+// that colour (as if filtered to it on black) of the given extents, relative to the region.
 std::vector<Rect> AreaSearch(const Bitmap& capture, COLORREF colour, int tolerance,
                              int minWidth, int maxWidth, int minHeight, int maxHeight,
                              bool eightNeighbours) {
   std::vector<Rect> areas;
-  Bitmap filtered;
-  if (!FilterColor(capture, colour, kBlack, filtered, tolerance)) return areas;
-  FindColorRegions(filtered, colour, minWidth, minHeight, maxWidth, maxHeight, areas, kMaxAreas,
-                   eightNeighbours);
+  FindNearColorRegions(capture, colour, tolerance, minWidth, minHeight, maxWidth, maxHeight, areas,
+                       kMaxAreas, eightNeighbours);
   return areas;
 }
 

@@ -59,6 +59,7 @@ void LoadSettings() {
   playSoundOnStart = getBool(kPlaySoundOnStartKey, defaults.playSoundOnStart);
   soundFile = config.GetString(kSoundFileKey.section, kSoundFileKey.key, defaults.soundFile);
   fasterRanks = getBool(kFasterRanksKey, defaults.fasterRanks);
+  planAhead = getBool(kPlanAheadKey, false);
 
   if (playSpeed < 1 || playSpeed > 10) playSpeed = defaults.playSpeed;
   if (playTime < 6) alwaysPlayAgain = true;

@@ -31,6 +31,8 @@ constexpr SettingKey kPlaySoundOnStartKey{"SOUND", "PlaySoundOnStart2:"};
 constexpr SettingKey kSoundFileKey{"SOUND", "SoundFile:"};
 constexpr SettingKey kFasterRanksKey{"GAME", "fasteranks"};
 constexpr SettingKey kDontUsePowerupsKey{"GAME", "dontusepowerups"};  // written, never read
+// Read only: the options dialog does not offer it, so a save leaves the user's line alone.
+constexpr SettingKey kPlanAheadKey{"GAME", "planahead"};
 
 // One value per key, as the options dialog hands them to SaveSettings. The member values are
 // the defaults: what LoadSettings takes for a missing key and the dialog's Default button

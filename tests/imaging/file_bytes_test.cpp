@@ -14,6 +14,8 @@
 #include <thread>
 #include <vector>
 
+#include "base/quote.h"
+
 namespace qm {
 namespace {
 
@@ -46,7 +48,7 @@ class FileWriteTest : public ::testing::Test {
   // Every name in the folder, so a test sees leftover temporary files.
   std::vector<std::string> Names() const {
     std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(dir_)) names.push_back(entry.path().filename());
+    for (const auto& entry : fs::directory_iterator(dir_)) names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
   }
@@ -54,6 +56,9 @@ class FileWriteTest : public ::testing::Test {
   fs::path dir_;
 };
 
+// Permission bits, symbolic links, device files and named pipes are POSIX file-system
+// features; Windows has none of them in this form.
+#ifndef _WIN32
 TEST_F(FileWriteTest, ReplacesARegularFileWholeKeepingItsPermissions) {
   Put("a.txt", "old content, longer than the new");
   fs::permissions(Path("a.txt"),
@@ -134,13 +139,16 @@ TEST_F(FileWriteTest, ANamedPipeIsWrittenInPlace) {
   EXPECT_EQ(Names(), (std::vector<std::string>{"pipe"}));
 }
 
+#endif  // _WIN32
+
 TEST_F(FileWriteTest, BadDestinationsAreErrorsThatNameThePath) {
   fs::create_directory(dir_ / "folder");
   const std::string cases[] = {Path("folder"), Path("no/such/dir/f.txt"), ""};
   for (const std::string& path : cases) {
     std::string error;
     EXPECT_FALSE(WriteFileBytes(path, Bytes("x"), error)) << path;
-    EXPECT_NE(error.find("'" + path + "'"), std::string::npos) << error;
+    // Quoted: a Windows path's backslashes come escaped.
+    EXPECT_NE(error.find(Quoted(path)), std::string::npos) << error;
   }
   EXPECT_TRUE(fs::is_directory(dir_ / "folder"));
   EXPECT_EQ(Names(), (std::vector<std::string>{"folder"}));
@@ -159,7 +167,7 @@ TEST_F(FileWriteTest, SeveralFilesAreWrittenAllOrNothing) {
       if (badFirst) std::swap(files[0], files[1]);
       std::string error;
       EXPECT_FALSE(WriteFiles(files, error));
-      EXPECT_NE(error.find(bad), std::string::npos) << error;
+      EXPECT_NE(error.find(Quoted(bad)), std::string::npos) << error;
       EXPECT_EQ(Contents(Path("picture.bmp")), "old picture");
       EXPECT_EQ(Names(), (std::vector<std::string>{"picture.bmp"}));
     }

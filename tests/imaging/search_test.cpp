@@ -186,68 +186,87 @@ TEST_F(SearchTest, WindowSearchesReturnPointsInTheRegionsSpace) {
   EXPECT_EQ(r, (Point{5, 6}));
 }
 
-// Random pictures with planted exact and near copies: the vectorised scan and the public
+// Random pictures with planted exact and near copies: the vectorised scans and the public
 // searches must agree with the plain scan on found or not and on the point.
-TEST_F(SearchTest, FastScanMatchesThePlainScan) {
-  std::mt19937 rng(20240611);
-  auto uniform = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
-  const std::vector<detail::NamedScan> scans = detail::VectorScans();
-  for (const detail::NamedScan& variant : scans)
-    std::cout << "[ scan     ] " << variant.name << "\n";
-  int foundCount = 0;
-  int notFoundCount = 0;
-  for (int iteration = 0; iteration < 1500; ++iteration) {
-    SCOPED_TRACE(iteration);
-    const bool large = iteration % 10 == 0;
-    const int W = large ? uniform(60, 260) : uniform(1, 60);
-    const int H = large ? uniform(30, 120) : uniform(1, 30);
-    const int w = uniform(1, std::min(W + 1, large ? 25 : 12));
-    const int h = uniform(1, std::min(H + 1, large ? 25 : 12));
-    const int noise = uniform(0, 12);
+class RandomSearches {
+ public:
+  struct Limits {
+    int largeEvery;                           // one case in this many is large
+    int maxHaystackWidth, maxHaystackHeight;  // for a large case; the others are small
+    int maxTemplateSide;                      // for a large case; the others up to 12
+    int maxPercent;
+  };
+
+  explicit RandomSearches(std::uint32_t seed) : rng_(seed) {}
+
+  // One random case; false (with a test failure) when a scan disagrees with the plain one.
+  bool Compare(int iteration, const Limits& limits) {
+    const bool large = iteration % limits.largeEvery == 0;
+    const int W = large ? Uniform(60, limits.maxHaystackWidth) : Uniform(1, 60);
+    const int H = large ? Uniform(30, limits.maxHaystackHeight) : Uniform(1, 30);
+    const int side = large ? limits.maxTemplateSide : 12;
+    const int w = Uniform(1, std::min(W + 1, side));
+    const int h = Uniform(1, std::min(H + 1, side));
+    const int noise = Uniform(0, 12);
 
     // A few flat colours with noise, like screen content.
     COLORREF palette[4];
-    for (COLORREF& c : palette) c = Rgb(uniform(0, 255), uniform(0, 255), uniform(0, 255));
+    for (COLORREF& c : palette) c = Rgb(Uniform(0, 255), Uniform(0, 255), Uniform(0, 255));
     if (iteration % 4 == 1) palette[0] = 0;  // black, like the padding past a row's end
-    const int colours = uniform(1, 4);
+    const int colours = Uniform(1, 4);
     auto jitter = [&](COLORREF c) {
       auto j = [&](int v) {
-        return static_cast<std::uint8_t>(std::clamp(v + uniform(-noise, noise), 0, 255));
+        return static_cast<std::uint8_t>(std::clamp(v + Uniform(-noise, noise), 0, 255));
       };
       return Rgb(j(RedOf(c)), j(GreenOf(c)), j(BlueOf(c)));
     };
     Bitmap haystack = Bitmap::Black(W, H);
     for (int y = 0; y < H; ++y)
-      for (int x = 0; x < W; ++x) haystack.SetPixel(x, y, jitter(palette[uniform(0, colours - 1)]));
+      for (int x = 0; x < W; ++x) haystack.SetPixel(x, y, jitter(palette[Uniform(0, colours - 1)]));
+    int tolerance = Uniform(0, 40);
     Bitmap templ = Bitmap::Black(w, h);
-    for (int y = 0; y < h; ++y)
-      for (int x = 0; x < w; ++x) templ.SetPixel(x, y, jitter(palette[uniform(0, colours - 1)]));
+    if (iteration % 3 == 2) {
+      // Like a sprite: symbol pixels of a few flat colours over a background that varies
+      // within the tolerance, so the pixels compared first have few colours and the rest many.
+      const int shade = std::clamp(tolerance, 0, 12);
+      for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+          const COLORREF c = palette[Uniform(0, 1) ? Uniform(0, colours - 1) : 0];
+          auto j = [&](int v) {
+            return static_cast<std::uint8_t>(std::clamp(v + Uniform(-shade, shade), 0, 255));
+          };
+          templ.SetPixel(x, y, c == palette[0] ? Rgb(j(RedOf(c)), j(GreenOf(c)), j(BlueOf(c))) : c);
+        }
+      }
+    } else {
+      for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) templ.SetPixel(x, y, jitter(palette[Uniform(0, colours - 1)]));
+    }
 
-    int tolerance = uniform(0, 40);
     if (iteration % 50 == 7) tolerance = -1;
     if (iteration % 50 == 9) tolerance = 300;
-    const int percent = iteration % 40 == 3 ? -5 : uniform(0, 30);
+    const int percent = iteration % 40 == 3 ? -5 : Uniform(0, limits.maxPercent);
     const int allowance = detail::FuzzyAllowance(percent, w * h);
 
     // Planted copies whose mismatch counts sit around the allowance, with the other pixels
     // moved to the very edge of the tolerance.
-    const int copies = W >= w && H >= h ? uniform(0, 3) : 0;
+    const int copies = W >= w && H >= h ? Uniform(0, 3) : 0;
     for (int copy = 0; copy < copies; ++copy) {
       // Often at the last column or row of candidates, where groups of candidates end.
-      const int x0 = uniform(0, 2) == 0 ? W - w : uniform(0, W - w);
-      const int y0 = uniform(0, 3) == 0 ? H - h : uniform(0, H - h);
-      const int wrong = std::max(0, allowance + uniform(-1, 2));
+      const int x0 = Uniform(0, 2) == 0 ? W - w : Uniform(0, W - w);
+      const int y0 = Uniform(0, 3) == 0 ? H - h : Uniform(0, H - h);
+      const int wrong = std::max(0, allowance + Uniform(-1, 2));
       for (int y = 0; y < h; ++y) {
         for (int x = 0; x < w; ++x) {
           const COLORREF t = templ.GetPixel(x, y);
-          const int edge = std::clamp(tolerance, 0, 255) * (uniform(0, 1) ? 1 : -1);
+          const int edge = std::clamp(tolerance, 0, 255) * (Uniform(0, 1) ? 1 : -1);
           auto at = [&](int v) { return static_cast<std::uint8_t>(std::clamp(v + edge, 0, 255)); };
           haystack.SetPixel(x0 + x, y0 + y, Rgb(at(RedOf(t)), at(GreenOf(t)), at(BlueOf(t))));
         }
       }
       for (int i = 0; i < wrong; ++i) {
-        const int x = x0 + uniform(0, w - 1);
-        const int y = y0 + uniform(0, h - 1);
+        const int x = x0 + Uniform(0, w - 1);
+        const int y = y0 + Uniform(0, h - 1);
         const COLORREF c = haystack.GetPixel(x, y);
         const int g =
             GreenOf(c) + (GreenOf(c) < 128 ? 1 : -1) * (std::clamp(tolerance, 0, 200) + 1);
@@ -259,28 +278,61 @@ TEST_F(SearchTest, FastScanMatchesThePlainScan) {
       Point plain{-7, -7};
       const bool r =
           detail::ScanTemplateReference(haystack.View(), templ.View(), tolerance, a, plain);
-      (r ? foundCount : notFoundCount)++;
-      for (const detail::NamedScan& variant : scans) {
+      (r ? found : notFound)++;
+      for (const detail::NamedScan& variant : scans_) {
         Point fast{-7, -7};
         const bool f = variant.scan(haystack.View(), templ.View(), tolerance, a, fast);
-        ASSERT_EQ(f, r) << variant.name << ": " << W << "x" << H << " template " << w << "x" << h
+        EXPECT_EQ(f, r) << variant.name << ": " << W << "x" << H << " template " << w << "x" << h
                         << " tolerance " << tolerance << " allowance " << a;
-        ASSERT_EQ(fast, plain) << variant.name;
+        EXPECT_EQ(fast, plain) << variant.name;
+        if (f != r || fast != plain) return false;
       }
     }
 
     ColorTolerance = tolerance;
     Point p1{-7, -7}, p2{-7, -7};
-    ASSERT_EQ(FindBitmap(haystack, templ, p1), detail::FindBitmapReference(haystack, templ, p2));
-    ASSERT_EQ(p1, p2);
-    ASSERT_EQ(FindBitmapFuzzy(haystack, templ, p1, percent),
+    EXPECT_EQ(FindBitmap(haystack, templ, p1), detail::FindBitmapReference(haystack, templ, p2));
+    EXPECT_EQ(p1, p2);
+    EXPECT_EQ(FindBitmapFuzzy(haystack, templ, p1, percent),
               detail::FindBitmapFuzzyReference(haystack, templ, p2, percent));
-    ASSERT_EQ(p1, p2);
+    EXPECT_EQ(p1, p2);
     ResetSearchState();
+    return !::testing::Test::HasFailure();
+  }
+
+  int found = 0;
+  int notFound = 0;
+
+ private:
+  int Uniform(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng_); }
+
+  std::mt19937 rng_;
+  std::vector<detail::NamedScan> scans_ = detail::VectorScans();
+};
+
+TEST_F(SearchTest, FastScanMatchesThePlainScan) {
+  for (const detail::NamedScan& variant : detail::VectorScans())
+    std::cout << "[ scan     ] " << variant.name << "\n";
+  RandomSearches searches(20240611);
+  for (int iteration = 0; iteration < 1500; ++iteration) {
+    SCOPED_TRACE(iteration);
+    if (!searches.Compare(iteration, {10, 260, 120, 25, 30})) return;
   }
   // Both outcomes must be well represented, or the comparison proves little.
-  EXPECT_GT(foundCount, 500);
-  EXPECT_GT(notFoundCount, 500);
+  EXPECT_GT(searches.found, 500);
+  EXPECT_GT(searches.notFound, 500);
+}
+
+// Allowances beyond what 8-bit counters hold (the counts go through wider totals), taller
+// haystacks than one band of split rows, and every percent up to 100.
+TEST_F(SearchTest, FastScanMatchesThePlainScanAtHighPercents) {
+  RandomSearches searches(7031);
+  for (int iteration = 0; iteration < 400; ++iteration) {
+    SCOPED_TRACE(iteration);
+    if (!searches.Compare(iteration, {3, 140, 220, 45, 100})) return;
+  }
+  EXPECT_GT(searches.found, 100);
+  EXPECT_GT(searches.notFound, 100);
 }
 
 }  // namespace

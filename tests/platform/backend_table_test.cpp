@@ -3,6 +3,9 @@
 
 #include "platform/platform.h"
 #include "platform/sim/sim_platform.h"
+#if defined(QM_PLATFORM_WIN32)
+#include "platform/win32/win32_platform.h"
+#endif
 
 namespace qm {
 namespace {
@@ -13,11 +16,20 @@ struct BackendTable : testing::Test {
 };
 
 TEST_F(BackendTable, SimulatedDesktopOnlyWhenAskedFor) {
+#if defined(QM_PLATFORM_WIN32)
+  // On Windows the real desktop is the default, by either spelling of "any".
+  for (const char* any : {static_cast<const char*>(nullptr), ""}) {
+    ASSERT_TRUE(InitPlatform(any));
+    EXPECT_NE(dynamic_cast<Win32Platform*>(&CurrentPlatform()), nullptr);
+  }
+  EXPECT_EQ(PlatformBackendNames(), (std::vector<std::string>{"win32", "sim"}));
+#else
   // No backend on this machine starts by default: only the simulated one exists, and it
   // must be named.
   EXPECT_FALSE(InitPlatform(nullptr));
   EXPECT_FALSE(InitPlatform(""));
   EXPECT_FALSE(HasCurrentPlatform());
+#endif
 
   ASSERT_TRUE(InitPlatform("sim"));
   ASSERT_TRUE(HasCurrentPlatform());

@@ -132,6 +132,36 @@ TEST(PracticeGame, GameEndsWhenStuckWithNoPowerUpLeft) {
   EXPECT_EQ(g.GamesFinished(), 1);
 }
 
+TEST(PracticeGame, ADealWithNoMoveAndNoPowerUpEndsAtOnce) {
+  // Random deals without power-ups are now and then stuck from the start; nothing the player
+  // can do changes them, so the game must end by itself rather than wait for ever.
+  // Seeds 583 and 838 deal such a board (about 3 in 2,000 do); 582 and 584 do not.
+  int stuckDeals = 0;
+  for (const std::uint32_t seed : {582u, 583u, 584u, 838u}) {
+    for (const int powerUps : {0, 1}) {
+      GameOptions o = Options(seed, -1);
+      o.deal = DealMode::kRandom;
+      o.shuffleUses = powerUps;
+      o.pathUses = powerUps;
+      PracticeGame g(o);
+      const bool stuck = !HasMove(g.GetCells(), 2) && powerUps == 0;
+      ASSERT_EQ(g.EndPending(), stuck) << "seed " << seed << ", power-ups " << powerUps;
+      if (!stuck) continue;
+      ++stuckDeals;
+      g.AdvanceTo(kEndScreenDelayMs);
+      EXPECT_EQ(g.GetScreen(), Screen::kEnd);
+      EXPECT_FALSE(g.Won());
+      EXPECT_EQ(g.GamesFinished(), 1);
+      // Its play-again button deals the next game as usual.
+      const Point again = At(g.GetEndForm() == EndForm::kLabel ? kPlayAgainLabelButtonRel
+                                                               : kPlayAgainBarButtonRel);
+      g.Click(again.x, again.y, kEndScreenDelayMs + 10);
+      EXPECT_EQ(g.GameNumber(), 2);
+    }
+  }
+  EXPECT_EQ(stuckDeals, 2);
+}
+
 TEST(PracticeGame, StuckWhenTheOnlyPowerUpLeftIsTheActiveExtendedPath) {
   // A full board on which no two neighbours are of one kind: no path of any number of turns
   // joins two tiles.

@@ -135,6 +135,33 @@ TEST_F(ConfigTest, DontUsePowerupsInTheFileIsOverwrittenByTheNextSave) {
       << text;
 }
 
+TEST_F(ConfigTest, PlanningAheadIsReadFromTheFileAndLeftThereBySaves) {
+  const struct {
+    const char* file;
+    bool planAhead;
+  } cases[] = {{"", false}, {"[GAME]\r\nplanahead=0\r\n", false},
+               {"[GAME]\r\nplanahead=1\r\n", true}, {"[game]\r\nPlanAhead=2\r\n", true}};
+  for (const auto& c : cases) {
+    ResetSettingsVariables();
+    std::filesystem::remove(IniPath());
+    if (*c.file != '\0') WriteText(IniPath(), c.file);
+    LoadSettings();
+    EXPECT_EQ(planAhead, c.planAhead) << c.file;
+  }
+  // Off when the file no longer says so.
+  std::filesystem::remove(IniPath());
+  LoadSettings();
+  EXPECT_FALSE(planAhead);
+
+  WriteText(IniPath(), "[GAME]\r\nplanahead=1\r\n");
+  LoadSettings();
+  ASSERT_TRUE(SaveSettings(CurrentSettingsValues()));
+  EXPECT_NE(ReadText(IniPath()).find("planahead=1\r\n"), std::string::npos);
+  ResetSettingsVariables();
+  LoadSettings();
+  EXPECT_TRUE(planAhead);
+}
+
 // The files of a machine whose disk is full: every write fails.
 class FullDisk : public SettingsFiles {
  public:

@@ -45,6 +45,10 @@ TEST_F(CliFilesTest, EchoedArgumentsCannotBreakTheLine) {
   };
   for (const Args& args : cases) {
     SCOPED_TRACE(args[0] + " " + (args.size() > 1 ? args[1] : ""));
+    // Builds without the simulated assistant (Windows) have no play and shell-shot.
+    const bool known = std::any_of(Commands().begin(), Commands().end(),
+                                   [&](const Command& c) { return args[0] == c.name; });
+    if (!known && args[0] != odd) continue;
     const CliResult r = RunCli(args);
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.out, "");

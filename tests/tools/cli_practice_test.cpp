@@ -128,6 +128,8 @@ TEST_F(CliFilesTest, AFullDeviceIsAnErrorAndStaysADevice) {
 }
 
 // A link named as a destination stays a link; the file it points at gets the new content.
+// Symbolic links need a privilege on Windows that test runs do not have.
+#ifndef _WIN32
 TEST_F(CliFilesTest, ALinkedDestinationWritesItsTarget) {
   WriteBytes("old.bmp", "old");
   std::filesystem::create_symlink("old.bmp", Path("link.bmp"));
@@ -136,6 +138,7 @@ TEST_F(CliFilesTest, ALinkedDestinationWritesItsTarget) {
   EXPECT_TRUE(std::filesystem::is_symlink(std::filesystem::symlink_status(Path("link.bmp"))));
   EXPECT_EQ(Contents(Path("old.bmp")).substr(0, 2), "BM");
 }
+#endif  // _WIN32
 
 // When one destination cannot be written, neither file is: no picture without its truth, and
 // an earlier picture of the same name is kept as it was.

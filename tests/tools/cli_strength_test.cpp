@@ -59,6 +59,22 @@ TEST(Strength, OutcomesOfWholeGames) {
   }
 }
 
+TEST(Strength, ADealStuckFromTheStartIsLostNotLeft) {
+  // Seed 583's first random deal has no joinable pair; without power-ups the game cannot go on
+  // and ends by itself, rather than waiting until the assistant gives up on it.
+  StrengthOptions options;
+  options.games = 1;
+  options.seed = 583;
+  options.deal = practice::DealMode::kRandom;
+  options.powerUps = false;
+  const std::vector<GameOutcome> games = PlayStrengthGames(options);
+  ASSERT_EQ(games.size(), 1u);
+  EXPECT_FALSE(games[0].won);
+  EXPECT_FALSE(games[0].abandoned);
+  EXPECT_FALSE(games[0].stalled);
+  EXPECT_EQ(games[0].tilesLeft, 72);
+}
+
 TEST(Strength, WilsonInterval) {
   struct Case {
     int successes, trials;

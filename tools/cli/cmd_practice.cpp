@@ -10,6 +10,7 @@
 
 #include "base/quote.h"
 #include "cli/game_args.h"
+#include "cli/truth_json.h"
 #include "imaging/bmp_io.h"
 #include "imaging/file_bytes.h"
 #include "practice/browser_window.h"
@@ -143,22 +144,7 @@ int RunPracticeShot(const Args& args, std::istream&, std::ostream& out, std::ost
   window.Render(0, picture);
   std::vector<std::uint8_t> pictureBytes;
   if (!EncodeBmp(picture, pictureBytes, error)) return Fail(err, kName, error);
-  const practice::ScreenTruth truth = practice::ComputeTruth(window.Game(), req.fasterRanks);
-  const Point origin = window.PageToWindow(truth.origin);
-  nlohmann::ordered_json j;
-  j["windowClass"] = window.ClassName();
-  j["pageClass"] = window.PageClassName();
-  j["title"] = window.Title();
-  j["windowSize"] = {{"width", window.Width()}, {"height", window.Height()}};
-  j["pageRect"] = {{"left", window.PageLeft()},
-                   {"top", window.PageTop()},
-                   {"right", window.PageLeft() + window.PageWidth()},
-                   {"bottom", window.PageTop() + window.PageHeight()}};
-  j["screen"] = truth.screen;
-  j["screenKind"] = truth.screenKind;
-  j["origin"] = {{"x", origin.x}, {"y", origin.y}};
-  j["fasterRanks"] = req.fasterRanks;
-  j["state"] = truth.state;
+  nlohmann::ordered_json j = PracticeTruthJson(window, req.fasterRanks);
   // The final score as the end-of-game screen shows it.
   if (req.screen == "end") j["score"] = window.Game().Score();
   const std::string text = j.dump(2) + "\n";

@@ -8,10 +8,14 @@
 
 #include "base/quote.h"
 #include "cli/cmd_imaging.h"
+#if defined(QM_CLI_HAS_HOST)
 #include "cli/cmd_play.h"
+#endif
 #include "cli/cmd_practice.h"
 #include "cli/cmd_recognize.h"
+#if defined(QM_CLI_HAS_HOST)
 #include "cli/cmd_shell.h"
+#endif
 #include "cli/cmd_solve.h"
 #include "cli/cmd_strength.h"
 
@@ -26,8 +30,10 @@ const std::vector<Command>& Commands() {
       {"practice-shot", "picture and truth of the practice game's window on a chosen screen",
        RunPracticeShot},
       {"recognize", "recognise a game picture shown in a simulated browser window", RunRecognize},
+#if defined(QM_CLI_HAS_HOST)
       {"play", "the assistant plays the practice game on the simulated desktop", RunPlay},
       {"shell-shot", "paint the assistant's main window beside the practice game", RunShellShot},
+#endif
       {"strength", "play many practice games with perfect recognition and measure the solver",
        RunStrength},
   };
