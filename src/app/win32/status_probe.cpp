@@ -70,16 +70,30 @@ void StatusProbe::OnTimer(std::uintptr_t id) {
 }
 
 std::string StatusFileOption(const std::string& commandLine) {
-  const std::size_t at = commandLine.find(kOption);
-  if (at == std::string::npos) return {};
-  std::size_t start = commandLine.find_first_not_of(' ', at + sizeof(kOption) - 1);
-  if (start == std::string::npos) return {};
-  if (commandLine[start] == '"') {
-    const std::size_t end = commandLine.find('"', start + 1);
-    return end == std::string::npos ? std::string() : commandLine.substr(start + 1, end - start - 1);
+  // The command line split into arguments at spaces outside double quotes, quotes removed.
+  std::vector<std::string> args;
+  std::string current;
+  bool quoted = false;
+  bool inArgument = false;
+  for (const char c : commandLine) {
+    if (c == '"') {
+      quoted = !quoted;
+      inArgument = true;
+    } else if (c == ' ' && !quoted) {
+      if (inArgument) args.push_back(current);
+      current.clear();
+      inArgument = false;
+    } else {
+      current += c;
+      inArgument = true;
+    }
   }
-  const std::size_t end = commandLine.find(' ', start);
-  return commandLine.substr(start, end == std::string::npos ? std::string::npos : end - start);
+  // An argument whose quote never closes is not a path.
+  if (inArgument && !quoted) args.push_back(current);
+  for (std::size_t i = 0; i + 1 < args.size(); ++i) {
+    if (args[i] == kOption) return args[i + 1];
+  }
+  return {};
 }
 
 }  // namespace qm
