@@ -18,6 +18,7 @@
 #include <set>
 #include <vector>
 
+#include "platform/win32/win32_platform.h"
 #include "ui/dialog.h"
 #include "ui/win32/dialog_bytes.h"
 #include "ui/win32/gdi_handles.h"
@@ -500,9 +501,7 @@ bool Win32Ui::LoadCursorFromFile(const std::string& path, int id, int& cursor) {
   return true;
 }
 
-bool Win32Ui::PlayWaveFile(const std::string& path) {
-  return sndPlaySoundA(path.c_str(), SND_ASYNC | SND_NODEFAULT) != FALSE;
-}
+bool Win32Ui::PlayWaveFile(const std::string& path) { return Win32PlayWaveFile(path); }
 
 int Win32Ui::TrackPopupMenu(const MenuPopupTemplate& popup, std::uint32_t flags, int x, int y,
                             WindowId owner) {
@@ -559,8 +558,7 @@ bool Win32Ui::ShellNotifyIcon(std::uint32_t operation, const NotifyIconData& dat
 
 bool Win32Ui::ShellExecute(const std::string& verb, const std::string& file, int show) {
   if (file.empty()) return false;
-  const HINSTANCE result = ShellExecuteA(nullptr, verb.c_str(), file.c_str(), nullptr, nullptr, show);
-  return reinterpret_cast<INT_PTR>(result) > 32;
+  return Win32ShellOpen(verb, file, show);
 }
 
 bool Win32Ui::GetOpenFileName(const OpenFileRequest& request, std::string& path) {
