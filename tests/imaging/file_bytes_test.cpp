@@ -112,7 +112,7 @@ TEST_F(FileWriteTest, AFullDeviceIsAnErrorAndTheDeviceStays) {
   if (!fs::is_character_file("/dev/full")) GTEST_SKIP() << "no /dev/full here";
   // Straight, and through a link, as a user's --out would name it.
   fs::create_symlink("/dev/full", dir_ / "full");
-  for (const std::string path : {std::string("/dev/full"), Path("full")}) {
+  for (const std::string& path : {std::string("/dev/full"), Path("full")}) {
     std::string error;
     EXPECT_FALSE(WriteFileBytes(path, Bytes("some bytes"), error)) << path;
     EXPECT_NE(error.find("No space left on device"), std::string::npos) << error;
