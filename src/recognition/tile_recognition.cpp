@@ -12,6 +12,7 @@
 #include "imaging/colour.h"
 #include "imaging/search.h"
 #include "recognition/indicators.h"
+#include "recognition/sample_match.h"
 #include "recognition/tile_geometry.h"
 #include "state/recognition.h"
 
@@ -35,31 +36,13 @@ constexpr int kSpecialMinAgreeing = 205;
 
 enum CellType { kNoTile = 0, kOrdinaryTile = 1, kSpecialTile = 2 };
 
-// A 25 x 25 sample split into blue, green and red planes, so that comparing two samples is a
-// straight run over bytes.
-constexpr int kSampleSide = 25;
-constexpr int kSamplePixels = kSampleSide * kSampleSide;
-using SamplePlanes = std::array<std::array<std::uint8_t, kSamplePixels>, 3>;
-
 struct CellRecord {
   std::uint32_t fingerprint = 0;
   Bitmap picture;
   CellType type = kNoTile;
-  bool planar = false;  // planes hold the picture (a 25 x 25 sample)
-  SamplePlanes planes{};
+  bool planar = false;  // sample holds the picture (a 25 x 25 sample)
+  SamplePlanes sample;
 };
-
-void SplitPlanes(CellRecord& cell) {
-  if (cell.picture.Width() != kSampleSide || cell.picture.Height() != kSampleSide) return;
-  const ConstPixelView view = cell.picture.View();
-  for (int y = 0; y < kSampleSide; ++y) {
-    const std::uint8_t* row = view.Row(y);
-    for (int x = 0; x < kSampleSide; ++x) {
-      for (int c = 0; c < 3; ++c) cell.planes[c][y * kSampleSide + x] = row[3 * x + c];
-    }
-  }
-  cell.planar = true;
-}
 
 // Mismatching pixels a fuzzy search of a 25 x 25 template allows, computed as the template
 // search computes it: in single precision, truncated.
@@ -133,34 +116,14 @@ Point MouseInWindow(WindowId window) {
 
 // The fuzzy template search of one sample in the other. Two samples of the same size leave it
 // one position, where it counts the pixels off by more than ColorTolerance in some channel;
-// that count is taken here directly on the planes, which is what keeps naming a full board
-// cheap (thousands of comparisons).
+// that count is taken on the planes, which is what keeps naming a full board cheap (thousands
+// of comparisons).
 bool OrdinaryMatch(const CellRecord& a, const CellRecord& b, int allowance) {
   if (!a.planar || !b.planar) {
     Point where;
     return FindBitmapFuzzy(a.picture, b.picture, where, kOrdinaryMismatchPercent);
   }
-  // Plane by plane over blocks of five rows, so the compiler can run many pixels at once;
-  // once a block takes the count past the allowance the samples differ and the rest is not
-  // looked at.
-  constexpr int kBlock = 5 * kSampleSide;
-  const std::uint8_t tolerance =
-      static_cast<std::uint8_t>(std::clamp(ColorTolerance, 0, 255));
-  int mismatches = 0;
-  for (int start = 0; start < kSamplePixels; start += kBlock) {
-    std::array<std::uint8_t, kBlock> off{};
-    for (int c = 0; c < 3; ++c) {
-      const std::uint8_t* pa = a.planes[c].data() + start;
-      const std::uint8_t* pb = b.planes[c].data() + start;
-      for (int i = 0; i < kBlock; ++i) {
-        const std::uint8_t d = pa[i] > pb[i] ? pa[i] - pb[i] : pb[i] - pa[i];
-        off[i] |= d > tolerance ? 1 : 0;
-      }
-    }
-    for (const std::uint8_t o : off) mismatches += o;
-    if (mismatches > allowance) return false;
-  }
-  return mismatches <= allowance;
+  return SamplesMatch(a.sample, b.sample, ColorTolerance, allowance);
 }
 
 // Special tiles are drawn turned round as often as not, so the one is compared with the
@@ -274,7 +237,7 @@ std::string GameScreen::ReadTiles() {
     if (special) {
       CaptureRect(gameWindow, large, cell.picture);
     } else {
-      SplitPlanes(cell);
+      cell.planar = SplitSamplePlanes(cell.picture, cell.sample);
     }
   }
 

@@ -1,0 +1,84 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+
+#include "imaging/bitmap.h"
+#include "imaging/search.h"
+#include "recognition/sample_match.h"
+
+namespace qm {
+namespace {
+
+// The mismatches the fuzzy search allows a 25 x 25 template at percent, worked out as it
+// works it out (single precision, truncated).
+int Allowance(int percent) {
+  volatile float fraction = static_cast<float>(percent) / 100.0f;
+  volatile float allowance = fraction * static_cast<float>(kSamplePixels);
+  return static_cast<int>(static_cast<float>(allowance));
+}
+
+Bitmap RandomSample(std::mt19937& random) {
+  Bitmap sample = Bitmap::Black(kSampleSide, kSampleSide);
+  std::uniform_int_distribution<int> byte(0, 255);
+  for (int y = 0; y < kSampleSide; ++y) {
+    for (int x = 0; x < kSampleSide; ++x)
+      sample.SetPixel(x, y, Rgb(byte(random), byte(random), byte(random)));
+  }
+  return sample;
+}
+
+// A copy of sample with changed pixels at random places, each channel moved by up to reach,
+// so the count of pixels beyond the tolerance lands on both sides of the allowance.
+Bitmap Disturbed(const Bitmap& sample, std::mt19937& random, int changed, int reach) {
+  Bitmap copy = sample.Clone();
+  std::uniform_int_distribution<int> place(0, kSampleSide - 1);
+  std::uniform_int_distribution<int> shift(-reach, reach);
+  for (int k = 0; k < changed; ++k) {
+    const int x = place(random);
+    const int y = place(random);
+    const COLORREF c = copy.GetPixel(x, y);
+    auto moved = [&](int v) { return std::clamp(v + shift(random), 0, 255); };
+    copy.SetPixel(x, y, Rgb(moved(RedOf(c)), moved(GreenOf(c)), moved(BlueOf(c))));
+  }
+  return copy;
+}
+
+TEST(SampleMatch, AgreesWithTheFuzzySearchOnRandomSamples) {
+  std::mt19937 random(14);
+  std::uniform_int_distribution<int> changedCount(0, 400);
+  int matches = 0;
+  int misses = 0;
+  for (const int tolerance : {0, 5, 88, 200}) {
+    for (const int percent : {0, 10, 23, 60}) {
+      for (int trial = 0; trial < 60; ++trial) {
+        const Bitmap a = RandomSample(random);
+        const Bitmap b = Disturbed(a, random, changedCount(random), trial % 2 == 0 ? 120 : 255);
+        SamplePlanes pa;
+        SamplePlanes pb;
+        ASSERT_TRUE(SplitSamplePlanes(a, pa));
+        ASSERT_TRUE(SplitSamplePlanes(b, pb));
+        ColorTolerance = tolerance;
+        Point where;
+        const bool expected = FindBitmapFuzzy(a, b, where, percent);
+        ColorTolerance = kDefaultColorTolerance;
+        EXPECT_EQ(SamplesMatch(pa, pb, tolerance, Allowance(percent)), expected)
+            << "tolerance " << tolerance << " percent " << percent << " trial " << trial;
+        (expected ? matches : misses) += 1;
+      }
+    }
+  }
+  // Both answers occur often, so the comparison says something about each.
+  EXPECT_GT(matches, 100);
+  EXPECT_GT(misses, 100);
+}
+
+TEST(SampleMatch, OnlyASampleSizedPictureIsSplit) {
+  SamplePlanes planes;
+  EXPECT_FALSE(SplitSamplePlanes(Bitmap::Black(kSampleSide, kSampleSide + 1), planes));
+  EXPECT_FALSE(SplitSamplePlanes(Bitmap::Black(kSampleSide - 1, kSampleSide), planes));
+  EXPECT_FALSE(SplitSamplePlanes(Bitmap(), planes));
+}
+
+}  // namespace
+}  // namespace qm
