@@ -1,5 +1,6 @@
 // Comparing two tile samples, with each kernel the processor can run: a pair that matches
-// (every block is compared) and a pair of different tiles (the count stops early).
+// (every block is compared) and a pair of different tiles (the count stops early); and
+// splitting a sample into its planes.
 #include <benchmark/benchmark.h>
 
 #include <random>
@@ -50,6 +51,19 @@ void BM_SamplesMatch(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_SamplesMatch)->ArgsProduct({{0, 1, 2, 3}, {1, 0}});
+
+void BM_SplitSamplePlanes(benchmark::State& state) {
+  std::mt19937 random(26);
+  Bitmap sample = Bitmap::Black(kSampleSide, kSampleSide);
+  for (int y = 0; y < kSampleSide; ++y)
+    for (int x = 0; x < kSampleSide; ++x) sample.SetPixel(x, y, random() & 0xFFFFFF);
+  SamplePlanes planes;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(SplitSamplePlanes(sample, planes));
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_SplitSamplePlanes);
 
 }  // namespace
 }  // namespace qm

@@ -26,21 +26,19 @@ constexpr std::array<int, kSampleSide> MiddleOutRows() {
 }
 constexpr std::array<int, kSampleSide> kStoredRows = MiddleOutRows();
 
-}  // namespace
-
-bool SplitSamplePlanes(const Bitmap& picture, SamplePlanes& out) {
-  if (picture.Width() != kSampleSide || picture.Height() != kSampleSide) return false;
-  const ConstPixelView view = picture.View();
+void SplitPlain(ConstPixelView view, SamplePlanes& out) {
   for (int i = 0; i < kSampleSide; ++i) {
-    const std::uint8_t* row = view.Row(kStoredRows[static_cast<std::size_t>(i)]);
+    const std::uint8_t* __restrict row = view.Row(kStoredRows[static_cast<std::size_t>(i)]);
+    std::uint8_t* __restrict blue = out.planes[0].data() + i * kSampleSide;
+    std::uint8_t* __restrict green = out.planes[1].data() + i * kSampleSide;
+    std::uint8_t* __restrict red = out.planes[2].data() + i * kSampleSide;
     for (int x = 0; x < kSampleSide; ++x) {
-      for (int c = 0; c < 3; ++c) out.planes[c][i * kSampleSide + x] = row[3 * x + c];
+      blue[x] = row[3 * x];
+      green[x] = row[3 * x + 1];
+      red[x] = row[3 * x + 2];
     }
   }
-  return true;
 }
-
-namespace {
 
 // A channel differs when the two bytes are further apart than this.
 std::uint8_t Limit(int tolerance) { return static_cast<std::uint8_t>(std::clamp(tolerance, 0, 255)); }
@@ -167,12 +165,50 @@ __attribute__((target("avx512bw,popcnt"))) bool SamplesMatchAvx512(const SampleP
   }
   return true;
 }
+
+// Where each plane's bytes lie in a row: byte x of channel c is byte 3 x + c of the row.
+struct SplitIndices {
+  std::uint8_t channel[3][64];
+};
+constexpr SplitIndices MakeSplitIndices() {
+  SplitIndices indices{};
+  for (int c = 0; c < 3; ++c) {
+    for (int x = 0; x < kSampleSide; ++x) indices.channel[c][x] = static_cast<std::uint8_t>(3 * x + c);
+  }
+  return indices;
+}
+alignas(64) constexpr SplitIndices kSplitIndices = MakeSplitIndices();
+
+// A row's 75 bytes in two registers (the second load is masked, so nothing past the row is
+// read), each plane's 25 bytes picked out of both with one byte permute and stored masked.
+__attribute__((target("avx512bw,avx512vbmi"))) void SplitVbmi(ConstPixelView view,
+                                                               SamplePlanes& out) {
+  constexpr int kRowBytes = 3 * kSampleSide;
+  constexpr __mmask64 kRowTail = (std::uint64_t{1} << (kRowBytes - 64)) - 1;
+  constexpr __mmask64 kPlaneRow = (std::uint64_t{1} << kSampleSide) - 1;
+  __m512i indices[3];
+  for (int c = 0; c < 3; ++c) indices[c] = _mm512_load_si512(kSplitIndices.channel[c]);
+  for (int i = 0; i < kSampleSide; ++i) {
+    const std::uint8_t* row = view.Row(kStoredRows[static_cast<std::size_t>(i)]);
+    const __m512i head = _mm512_loadu_si512(row);
+    const __m512i tail = _mm512_maskz_loadu_epi8(kRowTail, row + 64);
+    for (int c = 0; c < 3; ++c) {
+      _mm512_mask_storeu_epi8(out.planes[c].data() + i * kSampleSide, kPlaneRow,
+                              _mm512_permutex2var_epi8(head, indices[c], tail));
+    }
+  }
+}
 #endif
 
 #endif
 
-detail::SamplesMatchKernel BestKernel() {
+detail::SamplesMatchKernel BestMatchKernel() {
   static const detail::SamplesMatchKernel best = detail::SamplesMatchKernels().front().kernel;
+  return best;
+}
+
+detail::SplitSampleKernel BestSplitKernel() {
+  static const detail::SplitSampleKernel best = detail::SplitSampleKernels().front().kernel;
   return best;
 }
 
@@ -212,10 +248,28 @@ std::vector<NamedSamplesMatchKernel> SamplesMatchKernels() {
   return kernels;
 }
 
+std::vector<NamedSplitSampleKernel> SplitSampleKernels() {
+  std::vector<NamedSplitSampleKernel> kernels;
+#ifdef QM_SAMPLE_MATCH_AVX512
+  __builtin_cpu_init();
+  if (__builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vbmi")) {
+    kernels.push_back({"avx512vbmi", SplitVbmi});
+  }
+#endif
+  kernels.push_back({"plain", SplitPlain});
+  return kernels;
+}
+
 }  // namespace detail
 
+bool SplitSamplePlanes(const Bitmap& picture, SamplePlanes& out) {
+  if (picture.Width() != kSampleSide || picture.Height() != kSampleSide) return false;
+  BestSplitKernel()(picture.View(), out);
+  return true;
+}
+
 bool SamplesMatch(const SamplePlanes& a, const SamplePlanes& b, int tolerance, int allowance) {
-  return BestKernel()(a, b, tolerance, allowance);
+  return BestMatchKernel()(a, b, tolerance, allowance);
 }
 
 }  // namespace qm

@@ -58,6 +58,15 @@ struct NamedSamplesMatchKernel {
 };
 std::vector<NamedSamplesMatchKernel> SamplesMatchKernels();
 
+// The ways of splitting a 25 x 25 picture into planes that this processor can run, the widest
+// first (SplitSamplePlanes uses it). They write the pixels only, never the padding.
+using SplitSampleKernel = void (*)(ConstPixelView picture, SamplePlanes& out);
+struct NamedSplitSampleKernel {
+  const char* name;
+  SplitSampleKernel kernel;
+};
+std::vector<NamedSplitSampleKernel> SplitSampleKernels();
+
 }  // namespace detail
 
 }  // namespace qm

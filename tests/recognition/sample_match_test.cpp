@@ -125,6 +125,36 @@ TEST(SampleMatch, EveryKernelGivesTheReferenceAnswer) {
   }
 }
 
+// Every split kernel against the plain one (the last): the same bytes, the middle row first,
+// and the padding left as it was.
+TEST(SampleMatch, EverySplitKernelGivesThePlainPlanes) {
+  std::mt19937 random(2525);
+  const auto kernels = detail::SplitSampleKernels();
+  for (int trial = 0; trial < 20; ++trial) {
+    const Bitmap sample = RandomSample(random);
+    SamplePlanes expected;
+    for (auto& plane : expected.planes) plane.fill(0xA5);
+    kernels.back().kernel(sample.View(), expected);
+    for (int x = 0; x < kSampleSide; ++x) {
+      const COLORREF c = sample.GetPixel(x, kSampleSide / 2);
+      ASSERT_EQ(expected.planes[0][x], BlueOf(c));
+      ASSERT_EQ(expected.planes[1][x], GreenOf(c));
+      ASSERT_EQ(expected.planes[2][x], RedOf(c));
+    }
+    for (const detail::NamedSplitSampleKernel& k : kernels) {
+      SamplePlanes planes;
+      for (auto& plane : planes.planes) plane.fill(0xA5);
+      k.kernel(sample.View(), planes);
+      ASSERT_EQ(planes.planes, expected.planes) << k.name << " trial " << trial;
+    }
+    SamplePlanes fresh;
+    ASSERT_TRUE(SplitSamplePlanes(sample, fresh));
+    for (const auto& plane : fresh.planes) {
+      for (int i = kSamplePixels; i < kSamplePlaneBytes; ++i) ASSERT_EQ(plane[i], 0) << i;
+    }
+  }
+}
+
 TEST(SampleMatch, OnlyASampleSizedPictureIsSplit) {
   SamplePlanes planes;
   EXPECT_FALSE(SplitSamplePlanes(Bitmap::Black(kSampleSide, kSampleSide + 1), planes));
