@@ -4,7 +4,8 @@
 // that recorded fingerprints depend on. The inversion is undone once for the whole picture
 // (see kInversionFixedPoint), so the bytes can go through any plain CRC-32 routine: eight
 // bytes a time with tables, or, where the processor multiplies without carries (PCLMULQDQ),
-// sixteen bytes a time folded into four running remainders.
+// sixteen bytes a time folded into four running remainders (sixteen, four to a 64-byte
+// register, with VPCLMULQDQ).
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -17,7 +18,20 @@
 
 #if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
 #define QM_FINGERPRINT_PCLMUL 1
+// GCC 12 takes the undefined starting value some AVX-512 intrinsics use inside its own header
+// for an uninitialised variable.
+#if !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 #include <immintrin.h>
+#if !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
+// Windows only promises 16-byte stack alignment, which spills of 64-byte vectors can break.
+#ifndef _WIN32
+#define QM_FINGERPRINT_VPCLMUL 1
+#endif
 #endif
 
 namespace qm {
@@ -152,6 +166,22 @@ constexpr std::uint64_t FoldConstant(int n) {
   return static_cast<std::uint64_t>(Reverse32(XPowerModP(n))) << 1;
 }
 
+// The two constants that fold a block d bits ahead: for its first and its last eight bytes.
+struct FoldPair {
+  std::uint64_t first;
+  std::uint64_t last;
+};
+constexpr FoldPair FoldAhead(int d) { return {FoldConstant(d + 32), FoldConstant(d - 32)}; }
+constexpr FoldPair kAhead1 = FoldAhead(128);
+constexpr FoldPair kAhead2 = FoldAhead(2 * 128);
+constexpr FoldPair kAhead3 = FoldAhead(3 * 128);
+constexpr FoldPair kAhead4 = FoldAhead(4 * 128);
+constexpr FoldPair kAhead16 = FoldAhead(16 * 128);
+
+__attribute__((target("pclmul"))) inline __m128i Constants(FoldPair pair) {
+  return _mm_set_epi64x(static_cast<long long>(pair.last), static_cast<long long>(pair.first));
+}
+
 __attribute__((target("pclmul"))) inline __m128i Fold(__m128i block, __m128i constants,
                                                        __m128i later) {
   const __m128i first = _mm_clmulepi64_si128(block, constants, 0x00);
@@ -163,17 +193,25 @@ __attribute__((target("pclmul"))) inline __m128i Load(const std::uint8_t* p) {
   return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
 }
 
+// The plain CRC register r after the 16 bytes of x and then n more bytes at p: one block at a
+// time while whole blocks are left, then the last block is itself a message whose CRC from 0 is
+// the register; the last few bytes go through the tables.
+__attribute__((target("pclmul"))) std::uint32_t FinishFold(__m128i x, const std::uint8_t* p,
+                                                           std::size_t n) {
+  const __m128i ahead1 = Constants(kAhead1);
+  for (; n >= 16; p += 16, n -= 16) x = Fold(x, ahead1, Load(p));
+  alignas(16) std::uint8_t last[16];
+  _mm_store_si128(reinterpret_cast<__m128i*>(last), x);
+  return CrcSlice8(CrcSlice8(0, last, sizeof last), p, n);
+}
+
 // The plain CRC register r advanced over n contiguous bytes: four blocks of 16 bytes folded
-// 64 bytes ahead at a time, then into one, then one block at a time. The remaining block is
-// itself a message with the register's value as its CRC from 0; the last few bytes go through
-// the tables.
+// 64 bytes ahead at a time, then into one.
 __attribute__((target("pclmul"))) std::uint32_t CrcFold(std::uint32_t r, const std::uint8_t* p,
                                                         std::size_t n) {
   if (n < 64) return CrcSlice8(r, p, n);
-  const __m128i ahead4 = _mm_set_epi64x(static_cast<long long>(FoldConstant(512 - 32)),
-                                        static_cast<long long>(FoldConstant(512 + 32)));
-  const __m128i ahead1 = _mm_set_epi64x(static_cast<long long>(FoldConstant(128 - 32)),
-                                        static_cast<long long>(FoldConstant(128 + 32)));
+  const __m128i ahead4 = Constants(kAhead4);
+  const __m128i ahead1 = Constants(kAhead1);
   // The register's start is the same as adding it to the first four bytes and starting at 0.
   __m128i x0 = _mm_xor_si128(Load(p), _mm_cvtsi32_si128(static_cast<int>(r)));
   __m128i x1 = Load(p + 16);
@@ -187,17 +225,61 @@ __attribute__((target("pclmul"))) std::uint32_t CrcFold(std::uint32_t r, const s
     x2 = Fold(x2, ahead4, Load(p + 32));
     x3 = Fold(x3, ahead4, Load(p + 48));
   }
-  __m128i x = Fold(Fold(Fold(x0, ahead1, x1), ahead1, x2), ahead1, x3);
-  for (; n >= 16; p += 16, n -= 16) x = Fold(x, ahead1, Load(p));
-  alignas(16) std::uint8_t last[16];
-  _mm_store_si128(reinterpret_cast<__m128i*>(last), x);
-  return CrcSlice8(CrcSlice8(0, last, sizeof last), p, n);
+  return FinishFold(Fold(Fold(Fold(x0, ahead1, x1), ahead1, x2), ahead1, x3), p, n);
 }
+
+#ifdef QM_FINGERPRINT_VPCLMUL
+
+#define QM_WIDE_TARGET __attribute__((target("avx512f,avx512bw,vpclmulqdq,pclmul")))
+
+// The folding constants in every 16-byte lane.
+QM_WIDE_TARGET inline __m512i WideConstants(FoldPair pair) {
+  return _mm512_broadcast_i32x4(Constants(pair));
+}
+
+QM_WIDE_TARGET inline __m512i FoldWide(__m512i blocks, __m512i constants, __m512i later) {
+  const __m512i first = _mm512_clmulepi64_epi128(blocks, constants, 0x00);
+  const __m512i last = _mm512_clmulepi64_epi128(blocks, constants, 0x11);
+  return _mm512_ternarylogic_epi64(first, last, later, 0x96);  // first ^ last ^ later
+}
+
+// CrcFold with four blocks to a register: sixteen blocks folded 256 bytes ahead at a time, then
+// 64 bytes ahead into one register, whose four blocks are folded into the last.
+QM_WIDE_TARGET std::uint32_t CrcFoldWide(std::uint32_t r, const std::uint8_t* p, std::size_t n) {
+  if (n < 256) return CrcFold(r, p, n);
+  const __m512i ahead16 = WideConstants(kAhead16);
+  const __m512i ahead4 = WideConstants(kAhead4);
+  __m512i z0 = _mm512_xor_si512(_mm512_loadu_si512(p),
+                                _mm512_zextsi128_si512(_mm_cvtsi32_si128(static_cast<int>(r))));
+  __m512i z1 = _mm512_loadu_si512(p + 64);
+  __m512i z2 = _mm512_loadu_si512(p + 128);
+  __m512i z3 = _mm512_loadu_si512(p + 192);
+  p += 256;
+  n -= 256;
+  for (; n >= 256; p += 256, n -= 256) {
+    z0 = FoldWide(z0, ahead16, _mm512_loadu_si512(p));
+    z1 = FoldWide(z1, ahead16, _mm512_loadu_si512(p + 64));
+    z2 = FoldWide(z2, ahead16, _mm512_loadu_si512(p + 128));
+    z3 = FoldWide(z3, ahead16, _mm512_loadu_si512(p + 192));
+  }
+  __m512i z = FoldWide(FoldWide(FoldWide(z0, ahead4, z1), ahead4, z2), ahead4, z3);
+  for (; n >= 64; p += 64, n -= 64) z = FoldWide(z, ahead4, _mm512_loadu_si512(p));
+  __m128i x = _mm512_extracti32x4_epi32(z, 3);
+  x = Fold(_mm512_extracti32x4_epi32(z, 2), Constants(kAhead1), x);
+  x = Fold(_mm512_extracti32x4_epi32(z, 1), Constants(kAhead2), x);
+  x = Fold(_mm512_extracti32x4_epi32(z, 0), Constants(kAhead3), x);
+  return FinishFold(x, p, n);
+}
+
+#endif
 
 // Rows are copied one after another into a buffer first: a 25 x 25 sample's rows of 75 bytes
 // are too short to fold one by one (folding each row on its own took four times as long as
 // copying them together and folding once).
-std::uint32_t FingerprintPclmul(ConstPixelView view) {
+using CrcRun = std::uint32_t (*)(std::uint32_t r, const std::uint8_t* p, std::size_t n);
+
+template <CrcRun Crc>
+std::uint32_t FingerprintGathered(ConstPixelView view) {
   constexpr std::size_t kBufferBytes = 4096;
   alignas(16) std::uint8_t buffer[kBufferBytes];
   const std::size_t rowBytes = 3 * static_cast<std::size_t>(view.width);
@@ -206,17 +288,17 @@ std::uint32_t FingerprintPclmul(ConstPixelView view) {
   for (int y = 0; y < view.height; ++y) {
     const std::uint8_t* row = view.Row(y);
     if (used != 0 && used + rowBytes > kBufferBytes) {
-      g = CrcFold(g, buffer, used);
+      g = Crc(g, buffer, used);
       used = 0;
     }
     if (rowBytes > kBufferBytes) {
-      g = CrcFold(g, row, rowBytes);
+      g = Crc(g, row, rowBytes);
       continue;
     }
     std::memcpy(buffer + used, row, rowBytes);
     used += rowBytes;
   }
-  if (used != 0) g = CrcFold(g, buffer, used);
+  if (used != 0) g = Crc(g, buffer, used);
   return g ^ kInversionFixedPoint;
 }
 
@@ -230,7 +312,13 @@ std::vector<NamedFingerprintKernel> FingerprintKernels() {
   std::vector<NamedFingerprintKernel> kernels;
 #ifdef QM_FINGERPRINT_PCLMUL
   __builtin_cpu_init();
-  if (__builtin_cpu_supports("pclmul")) kernels.push_back({"pclmul", FingerprintPclmul});
+#ifdef QM_FINGERPRINT_VPCLMUL
+  if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+      __builtin_cpu_supports("vpclmulqdq") && __builtin_cpu_supports("pclmul")) {
+    kernels.push_back({"vpclmulqdq", FingerprintGathered<CrcFoldWide>});
+  }
+#endif
+  if (__builtin_cpu_supports("pclmul")) kernels.push_back({"pclmul", FingerprintGathered<CrcFold>});
 #endif
   kernels.push_back({"slice8", FingerprintSlice8});
   return kernels;
