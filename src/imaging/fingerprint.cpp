@@ -171,7 +171,9 @@ struct FoldPair {
   std::uint64_t first;
   std::uint64_t last;
 };
-constexpr FoldPair FoldAhead(int d) { return {FoldConstant(d + 32), FoldConstant(d - 32)}; }
+constexpr FoldPair FoldAhead(int d) {
+  return {FoldConstant(d + 32), FoldConstant(d - 32)};
+}
 constexpr FoldPair kAhead1 = FoldAhead(128);
 constexpr FoldPair kAhead2 = FoldAhead(2 * 128);
 constexpr FoldPair kAhead3 = FoldAhead(3 * 128);
@@ -183,7 +185,7 @@ __attribute__((target("pclmul"))) inline __m128i Constants(FoldPair pair) {
 }
 
 __attribute__((target("pclmul"))) inline __m128i Fold(__m128i block, __m128i constants,
-                                                       __m128i later) {
+                                                      __m128i later) {
   const __m128i first = _mm_clmulepi64_si128(block, constants, 0x00);
   const __m128i last = _mm_clmulepi64_si128(block, constants, 0x11);
   return _mm_xor_si128(_mm_xor_si128(first, last), later);

@@ -41,7 +41,9 @@ void SplitPlain(ConstPixelView view, SamplePlanes& out) {
 }
 
 // A channel differs when the two bytes are further apart than this.
-std::uint8_t Limit(int tolerance) { return static_cast<std::uint8_t>(std::clamp(tolerance, 0, 255)); }
+std::uint8_t Limit(int tolerance) {
+  return static_cast<std::uint8_t>(std::clamp(tolerance, 0, 255));
+}
 
 // Every kernel works through the planes in blocks of 64 pixels and stops once the count passes
 // the allowance. The count is a total, so the order the pixels are looked at in does not change
@@ -49,8 +51,7 @@ std::uint8_t Limit(int tolerance) { return static_cast<std::uint8_t>(std::clamp(
 constexpr int kBlock = 64;
 constexpr int kBlocks = kSamplePlaneBytes / kBlock;
 
-bool SamplesMatchPlain(const SamplePlanes& a, const SamplePlanes& b, int tolerance,
-                       int allowance) {
+bool SamplesMatchPlain(const SamplePlanes& a, const SamplePlanes& b, int tolerance, int allowance) {
   const std::uint8_t limit = Limit(tolerance);
   int mismatches = 0;
   for (int start = 0; start < kSamplePlaneBytes; start += kBlock) {
@@ -78,8 +79,7 @@ bool SamplesMatchPlain(const SamplePlanes& a, const SamplePlanes& b, int toleran
 
 // The largest byte difference over the three channels, 16 pixels at a time.
 __attribute__((target("sse2"))) inline __m128i LargestDifference16(const SamplePlanes& a,
-                                                                   const SamplePlanes& b,
-                                                                   int at) {
+                                                                   const SamplePlanes& b, int at) {
   __m128i largest = _mm_setzero_si128();
   for (int c = 0; c < 3; ++c) {
     const __m128i va = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a.planes[c].data() + at));
@@ -90,9 +90,8 @@ __attribute__((target("sse2"))) inline __m128i LargestDifference16(const SampleP
   return largest;
 }
 
-__attribute__((target("sse2"))) bool SamplesMatchSse2(const SamplePlanes& a,
-                                                      const SamplePlanes& b, int tolerance,
-                                                      int allowance) {
+__attribute__((target("sse2"))) bool SamplesMatchSse2(const SamplePlanes& a, const SamplePlanes& b,
+                                                      int tolerance, int allowance) {
   const __m128i limit = _mm_set1_epi8(static_cast<char>(Limit(tolerance)));
   const __m128i zero = _mm_setzero_si128();
   int mismatches = 0;
@@ -100,7 +99,8 @@ __attribute__((target("sse2"))) bool SamplesMatchSse2(const SamplePlanes& a,
     // Bit i set where pixel i is within the tolerance in every channel.
     std::uint64_t within = 0;
     for (int part = 0; part < 4; ++part) {
-      const __m128i over = _mm_subs_epu8(LargestDifference16(a, b, block * kBlock + 16 * part), limit);
+      const __m128i over =
+          _mm_subs_epu8(LargestDifference16(a, b, block * kBlock + 16 * part), limit);
       const auto bits = static_cast<std::uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(over, zero)));
       within |= static_cast<std::uint64_t>(bits) << (16 * part);
     }
@@ -126,8 +126,8 @@ __attribute__((target("avx2,popcnt"))) inline __m256i LargestDifference32(const 
 }
 
 __attribute__((target("avx2,popcnt"))) bool SamplesMatchAvx2(const SamplePlanes& a,
-                                                             const SamplePlanes& b,
-                                                             int tolerance, int allowance) {
+                                                             const SamplePlanes& b, int tolerance,
+                                                             int allowance) {
   const __m256i limit = _mm256_set1_epi8(static_cast<char>(Limit(tolerance)));
   const __m256i zero = _mm256_setzero_si256();
   int mismatches = 0;
@@ -136,7 +136,8 @@ __attribute__((target("avx2,popcnt"))) bool SamplesMatchAvx2(const SamplePlanes&
     for (int part = 0; part < 2; ++part) {
       const __m256i over =
           _mm256_subs_epu8(LargestDifference32(a, b, block * kBlock + 32 * part), limit);
-      const auto bits = static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(over, zero)));
+      const auto bits =
+          static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(over, zero)));
       within |= static_cast<std::uint64_t>(bits) << (32 * part);
     }
     mismatches += kBlock - std::popcount(within);
@@ -148,8 +149,7 @@ __attribute__((target("avx2,popcnt"))) bool SamplesMatchAvx2(const SamplePlanes&
 #ifdef QM_SAMPLE_MATCH_AVX512
 __attribute__((target("avx512bw,popcnt"))) bool SamplesMatchAvx512(const SamplePlanes& a,
                                                                    const SamplePlanes& b,
-                                                                   int tolerance,
-                                                                   int allowance) {
+                                                                   int tolerance, int allowance) {
   const __m512i limit = _mm512_set1_epi8(static_cast<char>(Limit(tolerance)));
   int mismatches = 0;
   for (int at = 0; at < kSamplePlaneBytes; at += kBlock) {
@@ -157,8 +157,8 @@ __attribute__((target("avx512bw,popcnt"))) bool SamplesMatchAvx512(const SampleP
     for (int c = 0; c < 3; ++c) {
       const __m512i va = _mm512_loadu_si512(a.planes[c].data() + at);
       const __m512i vb = _mm512_loadu_si512(b.planes[c].data() + at);
-      largest = _mm512_max_epu8(largest, _mm512_or_si512(_mm512_subs_epu8(va, vb),
-                                                         _mm512_subs_epu8(vb, va)));
+      largest = _mm512_max_epu8(
+          largest, _mm512_or_si512(_mm512_subs_epu8(va, vb), _mm512_subs_epu8(vb, va)));
     }
     mismatches += std::popcount(static_cast<std::uint64_t>(_mm512_cmpgt_epu8_mask(largest, limit)));
     if (mismatches > allowance) return false;
@@ -173,7 +173,8 @@ struct SplitIndices {
 constexpr SplitIndices MakeSplitIndices() {
   SplitIndices indices{};
   for (int c = 0; c < 3; ++c) {
-    for (int x = 0; x < kSampleSide; ++x) indices.channel[c][x] = static_cast<std::uint8_t>(3 * x + c);
+    for (int x = 0; x < kSampleSide; ++x)
+      indices.channel[c][x] = static_cast<std::uint8_t>(3 * x + c);
   }
   return indices;
 }
@@ -182,7 +183,7 @@ alignas(64) constexpr SplitIndices kSplitIndices = MakeSplitIndices();
 // A row's 75 bytes in two registers (the second load is masked, so nothing past the row is
 // read), each plane's 25 bytes picked out of both with one byte permute and stored masked.
 __attribute__((target("avx512bw,avx512vbmi"))) void SplitVbmi(ConstPixelView view,
-                                                               SamplePlanes& out) {
+                                                              SamplePlanes& out) {
   constexpr int kRowBytes = 3 * kSampleSide;
   constexpr __mmask64 kRowTail = (std::uint64_t{1} << (kRowBytes - 64)) - 1;
   constexpr __mmask64 kPlaneRow = (std::uint64_t{1} << kSampleSide) - 1;

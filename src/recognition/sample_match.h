@@ -30,9 +30,9 @@ constexpr std::size_t kSamplePlaneAlignment = 64;
 // The planes of one sample. Rows are stored from the middle row outwards (middle, one above,
 // one below, two above, ...): the tile's symbol lies in the middle and its plain face at the
 // edges, so two different symbols show their difference early and the count can stop there.
+using SamplePlane = std::array<std::uint8_t, kSamplePlaneBytes>;
 struct SamplePlanes {
-  alignas(kSamplePlaneAlignment) std::array<std::array<std::uint8_t, kSamplePlaneBytes>, 3>
-      planes{};
+  alignas(kSamplePlaneAlignment) std::array<SamplePlane, 3> planes{};
 };
 
 // False (planes untouched) unless picture is a 25 x 25 sample.

@@ -109,8 +109,8 @@ TEST(SampleMatch, EveryKernelGivesTheReferenceAnswer) {
     ASSERT_TRUE(SplitSamplePlanes(b, pb));
     for (const int tolerance : {-4, 0, 1, 87, 88, 89, 254, 255, 300}) {
       const int count = Mismatches(a, b, std::clamp(tolerance, 0, 255));
-      for (const int allowance : {-1, 0, count - 1, count, count + 1, anyAllowance(random),
-                                  kSamplePixels}) {
+      for (const int allowance :
+           {-1, 0, count - 1, count, count + 1, anyAllowance(random), kSamplePixels}) {
         const bool expected = count <= allowance;
         ASSERT_EQ(detail::SamplesMatchReference(pa, pb, tolerance, allowance), expected)
             << "tolerance " << tolerance << " allowance " << allowance << " trial " << trial;
