@@ -1,11 +1,10 @@
-// Colour statistics, two-colour filtering, fingerprints and differences (colour patches are
-// in colour_regions.cpp).
+// Colour statistics, two-colour filtering and differences (colour patches are in
+// colour_regions.cpp, fingerprints in fingerprint.cpp).
 //
 // Pictures are always 24-bit, so every operation reads the blue, green and red bytes directly.
 #include "imaging/colour.h"
 
 #include <algorithm>
-#include <array>
 #include <cstdint>
 #include <cstdlib>
 #include <vector>
@@ -190,72 +189,6 @@ bool FindColorPixel(const Bitmap& bitmap, COLORREF colour, Point& out, Rect rect
   return found;
 }
 
-namespace {
-
-// The tables of the reflected CRC-32 (polynomial 0xEDB88320): table 0 advances the register by
-// one byte, table k by one byte followed by k zero bytes, so eight bytes take one lookup each.
-using CrcTables = std::array<std::array<std::uint32_t, 256>, 8>;
-constexpr CrcTables MakeCrcTables() {
-  CrcTables tables{};
-  for (std::uint32_t i = 0; i < 256; ++i) {
-    std::uint32_t c = i;
-    for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-    tables[0][i] = c;
-  }
-  for (std::size_t k = 1; k < 8; ++k) {
-    for (std::size_t i = 0; i < 256; ++i) {
-      const std::uint32_t previous = tables[k - 1][i];
-      tables[k][i] = (previous >> 8) ^ tables[0][previous & 0xFF];
-    }
-  }
-  return tables;
-}
-constexpr CrcTables kCrcTables = MakeCrcTables();
-
-// The fingerprint's step: the CRC-32 update, inverted at every byte (the fingerprints of
-// pictures already recorded depend on exactly this rule).
-constexpr std::uint32_t FingerprintStep(std::uint32_t f, std::uint8_t byte) {
-  return ~(kCrcTables[0][(f ^ byte) & 0xFF] ^ (f >> 8));
-}
-
-// The update is linear but for the inversion, so eight steps are the plain CRC's eight steps
-// with the inversions' combined effect added: what eight steps do to 0 with zero bytes.
-constexpr std::uint32_t EightStepInversions() {
-  std::uint32_t f = 0;
-  for (int i = 0; i < 8; ++i) f = FingerprintStep(f, 0);
-  return f;
-}
-constexpr std::uint32_t kEightStepInversions = EightStepInversions();
-
-std::uint32_t ReadLittle32(const std::uint8_t* p) {
-  return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
-         (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
-}
-
-}  // namespace
-
-bool ImageFingerprint(const Bitmap& bitmap, std::uint32_t& out) {
-  if (bitmap.Empty()) return false;
-  const ConstPixelView view = bitmap.View();
-  const std::size_t rowBytes = 3 * static_cast<std::size_t>(view.width);
-  const CrcTables& t = kCrcTables;
-  std::uint32_t f = 0xFFFFFFFFu;
-  for (int y = 0; y < view.height; ++y) {
-    const std::uint8_t* p = view.Row(y);
-    std::size_t i = 0;
-    for (; i + 8 <= rowBytes; i += 8) {
-      const std::uint32_t one = ReadLittle32(p + i) ^ f;
-      const std::uint32_t two = ReadLittle32(p + i + 4);
-      f = t[7][one & 0xFF] ^ t[6][(one >> 8) & 0xFF] ^ t[5][(one >> 16) & 0xFF] ^ t[4][one >> 24] ^
-          t[3][two & 0xFF] ^ t[2][(two >> 8) & 0xFF] ^ t[1][(two >> 16) & 0xFF] ^ t[0][two >> 24] ^
-          kEightStepInversions;
-    }
-    for (; i < rowBytes; ++i) f = FingerprintStep(f, p[i]);
-  }
-  out = f;
-  return true;
-}
-
 namespace detail {
 
 bool FindColorBoundsReference(const Bitmap& bitmap, COLORREF colour, int tolerance, Rect& out,
@@ -286,19 +219,6 @@ bool FindColorBoundsReference(const Bitmap& bitmap, COLORREF colour, int toleran
   }
   if (!found) return false;
   out = bounds;
-  return true;
-}
-
-bool ImageFingerprintReference(const Bitmap& bitmap, std::uint32_t& out) {
-  if (bitmap.Empty()) return false;
-  const ConstPixelView view = bitmap.View();
-  const std::size_t rowBytes = 3 * static_cast<std::size_t>(view.width);
-  std::uint32_t f = 0xFFFFFFFFu;
-  for (int y = 0; y < view.height; ++y) {
-    const std::uint8_t* p = view.Row(y);
-    for (std::size_t i = 0; i < rowBytes; ++i) f = FingerprintStep(f, p[i]);
-  }
-  out = f;
   return true;
 }
 

@@ -12,6 +12,7 @@
 
 #include "imaging/colour.h"
 #include "imaging/colour_detail.h"
+#include "imaging/fingerprint_detail.h"
 #include "imaging/near_row.h"
 #include "imaging_fixture.h"
 
@@ -386,19 +387,27 @@ TEST_F(ColourFastTest, FlaggedSearchGivesTheNearColourList) {
   }
 }
 
-TEST_F(ColourFastTest, RandomPicturesGiveTheReferenceFingerprint) {
+// Every fingerprint kernel against the byte-by-byte form: random sizes with odd widths (rows
+// with padding), the tile sample's 25 x 25, and pictures whose bytes outgrow the fast kernel's
+// row buffer, in whole rows and within one row.
+TEST_F(ColourFastTest, EveryFingerprintKernelGivesTheReferenceFingerprint) {
   std::mt19937 rng(99);
+  std::vector<Size> sizes = {{1, 1}, {25, 25}, {64, 40}, {21, 1}, {22, 1}, {200, 30}, {1500, 3}};
   for (int round = 0; round < 300; ++round) {
-    const int w = 1 + static_cast<int>(rng() % 40);
-    const int h = 1 + static_cast<int>(rng() % 20);
-    Bitmap b = Bitmap::Black(w, h);
-    for (int y = 0; y < h; ++y)
-      for (int x = 0; x < w; ++x) b.SetPixel(x, y, rng() & 0xFFFFFF);
+    sizes.push_back({1 + static_cast<int>(rng() % 64), 1 + static_cast<int>(rng() % 40)});
+  }
+  for (const Size& size : sizes) {
+    Bitmap b = Bitmap::Black(size.width, size.height);
+    for (int y = 0; y < size.height; ++y)
+      for (int x = 0; x < size.width; ++x) b.SetPixel(x, y, rng() & 0xFFFFFF);
     std::uint32_t expected = 0;
-    std::uint32_t fast = 1;
     ASSERT_TRUE(detail::ImageFingerprintReference(b, expected));
+    for (const detail::NamedFingerprintKernel& k : detail::FingerprintKernels()) {
+      ASSERT_EQ(k.kernel(b.View()), expected) << k.name << " " << size.width << "x" << size.height;
+    }
+    std::uint32_t fast = ~expected;
     ASSERT_TRUE(ImageFingerprint(b, fast));
-    ASSERT_EQ(fast, expected) << w << "x" << h;
+    ASSERT_EQ(fast, expected) << size.width << "x" << size.height;
   }
   std::uint32_t untouched = 5;
   EXPECT_FALSE(ImageFingerprint(Bitmap(), untouched));
