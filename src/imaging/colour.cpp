@@ -59,43 +59,58 @@ bool FindColorBounds(ConstPixelView view, COLORREF colour, int tolerance, Rect& 
   if (view.Empty()) return false;
   NearRow near(colour, tolerance, view.width);
   std::vector<std::uint8_t> flags(static_cast<std::size_t>(view.width));
-  // Pixels count only within maxDistance of the anchor in x and y (all of them for 0): others
-  // of the colour are another object and do not stretch the rectangle.
-  auto outOfReach = [&](std::int64_t distance) {
-    return maxDistance != 0 && (distance < 0 ? -distance : distance) > maxDistance;
-  };
-  bool found = false;
-  Point anchor;
-  Rect bounds;
+  ColorBoundsScan scan(view.width, maxDistance);
   for (int y = 0; y < view.height; ++y) {
-    if (found && outOfReach(std::int64_t{y} - anchor.y)) continue;
+    if (!scan.Wants(y)) continue;
     near.Read(view.Row(y), flags.data());
-    if (!found) {
-      // The first matching pixel in scan order is the anchor.
-      const int first = FirstSet(flags.data(), 0, view.width);
-      if (first == view.width) continue;
-      found = true;
-      anchor = {first, y};
-      bounds = {first, y, first, y};
-      if (outOfReach(0)) continue;
-    }
-    int from = 0;
-    int to = view.width;  // exclusive
-    if (maxDistance != 0) {
-      from = static_cast<int>(
-          std::clamp<std::int64_t>(std::int64_t{anchor.x} - maxDistance, 0, view.width));
-      to = static_cast<int>(
-          std::clamp<std::int64_t>(std::int64_t{anchor.x} + maxDistance + 1, 0, view.width));
-    }
-    const int first = FirstSet(flags.data(), from, to);
-    if (first >= to) continue;
-    bounds.left = std::min(bounds.left, first);
-    bounds.top = std::min(bounds.top, y);
-    bounds.right = std::max(bounds.right, LastSet(flags.data(), first, to));
-    bounds.bottom = std::max(bounds.bottom, y);
+    scan.Add(y, flags.data());
   }
-  if (!found) return false;
-  out = bounds;
+  return scan.Result(out);
+}
+
+ColorBoundsScan::ColorBoundsScan(int width, int maxDistance)
+    : width_(width), maxDistance_(maxDistance) {}
+
+// Pixels count only within maxDistance of the anchor in x and y (all of them for 0): others of
+// the colour are another object and do not stretch the rectangle.
+bool ColorBoundsScan::OutOfReach(std::int64_t distance) const {
+  return maxDistance_ != 0 && (distance < 0 ? -distance : distance) > maxDistance_;
+}
+
+bool ColorBoundsScan::Wants(int y) const {
+  return !found_ || !OutOfReach(std::int64_t{y} - anchor_.y);
+}
+
+void ColorBoundsScan::Add(int y, const std::uint8_t* flags) {
+  if (!Wants(y)) return;
+  if (!found_) {
+    // The first matching pixel in scan order is the anchor.
+    const int first = FirstSet(flags, 0, width_);
+    if (first == width_) return;
+    found_ = true;
+    anchor_ = {first, y};
+    bounds_ = {first, y, first, y};
+    if (OutOfReach(0)) return;
+  }
+  int from = 0;
+  int to = width_;  // exclusive
+  if (maxDistance_ != 0) {
+    from = static_cast<int>(
+        std::clamp<std::int64_t>(std::int64_t{anchor_.x} - maxDistance_, 0, width_));
+    to = static_cast<int>(
+        std::clamp<std::int64_t>(std::int64_t{anchor_.x} + maxDistance_ + 1, 0, width_));
+  }
+  const int first = FirstSet(flags, from, to);
+  if (first >= to) return;
+  bounds_.left = std::min(bounds_.left, first);
+  bounds_.top = std::min(bounds_.top, y);
+  bounds_.right = std::max(bounds_.right, LastSet(flags, first, to));
+  bounds_.bottom = std::max(bounds_.bottom, y);
+}
+
+bool ColorBoundsScan::Result(Rect& out) const {
+  if (!found_) return false;
+  out = bounds_;
   return true;
 }
 

@@ -1,7 +1,9 @@
 // Colour statistics, colour patches, two-colour filtering, fingerprints and differences.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "imaging/bitmap.h"
@@ -20,6 +22,30 @@ bool FindColorBounds(const Bitmap& bitmap, COLORREF colour, int tolerance, Rect&
                      int maxDistance);
 bool FindColorBounds(ConstPixelView view, COLORREF colour, int tolerance, Rect& out,
                      int maxDistance);
+
+// FindColorBounds over flags worked out elsewhere (flags[x] = 1 where pixel x is near the
+// colour, else 0), fed one row at a time from the top: for callers that read several colours
+// in one pass over a picture.
+class ColorBoundsScan {
+ public:
+  ColorBoundsScan(int width, int maxDistance);
+  // Whether row y (the rows come in order) can still change the result; its flags need not
+  // be worked out otherwise.
+  bool Wants(int y) const;
+  void Add(int y, const std::uint8_t* flags);
+  // The bounds FindColorBounds gives; false (out unchanged) when no pixel matched.
+  bool Result(Rect& out) const;
+
+ private:
+  bool OutOfReach(std::int64_t distance) const;
+
+  int width_;
+  int maxDistance_;
+  bool found_ = false;
+  Point anchor_;
+  Rect bounds_;
+};
+
 bool FindColorBoundsInWindow(WindowId window, COLORREF colour, Rect region, int tolerance,
                              Rect& out, int maxDistance);
 
@@ -46,6 +72,27 @@ void FindNearColorRegions(ConstPixelView view, COLORREF colour, int tolerance,
                           int minWidthExtent, int minHeightExtent, int maxWidthExtent,
                           int maxHeightExtent, std::vector<Rect>& list, int maxCount,
                           bool eightNeighbours);
+
+// One byte per pixel of a picture, rows from the top: 1 where the pixel is near a colour (as
+// NearRow writes it), else 0.
+struct PixelFlags {
+  int width = 0;
+  int height = 0;
+  std::unique_ptr<std::uint8_t[]> bytes;
+
+  PixelFlags() = default;
+  PixelFlags(int w, int h)
+      : width(w),
+        height(h),
+        bytes(std::make_unique_for_overwrite<std::uint8_t[]>(static_cast<std::size_t>(w) * h)) {}
+  std::uint8_t* Row(int y) { return bytes.get() + static_cast<std::size_t>(y) * width; }
+};
+
+// FindNearColorRegions on the flags of the pixels near the colour, worked out already (for a
+// black colour: every pixel set). The search works in the flags' bytes, so it takes them.
+void FindFlaggedRegions(PixelFlags flags, int minWidthExtent, int minHeightExtent,
+                        int maxWidthExtent, int maxHeightExtent, std::vector<Rect>& list,
+                        int maxCount, bool eightNeighbours);
 
 // Finds a pixel near colour within ColorTolerance inside rect (right and bottom exclusive
 // unless inclusive), clipped to the picture on all four sides. mode 0: direction 0 the

@@ -597,6 +597,18 @@ void FindNearColorRegions(ConstPixelView view, COLORREF colour, int tolerance,
              eightNeighbours, list, maxCount, nullptr);
 }
 
+void FindFlaggedRegions(PixelFlags flags, int minWidthExtent, int minHeightExtent,
+                        int maxWidthExtent, int maxHeightExtent, std::vector<Rect>& list,
+                        int maxCount, bool eightNeighbours) {
+  if (flags.width <= 0 || flags.height <= 0 || !flags.bytes) return;
+  Mask mask;
+  mask.width = flags.width;
+  mask.height = flags.height;
+  mask.bits = std::move(flags.bytes);  // 1 is kColour, the other bits clear
+  SearchMask(mask, ClampedLimits(minWidthExtent, minHeightExtent, maxWidthExtent, maxHeightExtent),
+             eightNeighbours, list, maxCount, nullptr);
+}
+
 namespace detail {
 
 void FindColorRegionsCounted(const Bitmap& bitmap, COLORREF colour, int minWidthExtent,

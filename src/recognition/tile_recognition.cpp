@@ -10,6 +10,7 @@
 #include "desktop/game_screen.h"
 #include "imaging/capture.h"
 #include "imaging/colour.h"
+#include "imaging/near_row.h"
 #include "imaging/search.h"
 #include "recognition/indicators.h"
 #include "recognition/sample_match.h"
@@ -63,14 +64,21 @@ std::vector<Rect> AreaSearch(ConstPixelView capture, COLORREF colour, int tolera
   return areas;
 }
 
+// Whether the pixels CaptureRect gives for a rectangle of the game window can be read in
+// place from the window snapshot: the rectangle lies inside it.
+bool InSnapshot(WindowId window, Rect rect) {
+  const ConstPixelView snapshot = WindowSnapshot.View();
+  return window != CurrentPlatform().DesktopWindow() && rect.left >= 0 && rect.top >= 0 &&
+         rect.left <= rect.right && rect.top <= rect.bottom && rect.right < snapshot.width &&
+         rect.bottom < snapshot.height;
+}
+
 // The pixels CaptureRect gives for a rectangle of the game window: read in place from the
 // window snapshot when the rectangle lies inside it (no copy of a large region every step),
 // else copied into holder. The view lasts until the next snapshot or holder's reset.
 ConstPixelView RegionPixels(WindowId window, Rect rect, Bitmap& holder) {
-  const ConstPixelView snapshot = WindowSnapshot.View();
-  if (window != CurrentPlatform().DesktopWindow() && rect.left >= 0 && rect.top >= 0 &&
-      rect.left <= rect.right && rect.top <= rect.bottom && rect.right < snapshot.width &&
-      rect.bottom < snapshot.height) {
+  if (InSnapshot(window, rect)) {
+    const ConstPixelView snapshot = WindowSnapshot.View();
     // Rows are stored bottom-up, so the part starts at the row of its bottom edge.
     return {snapshot.At(rect.left, rect.bottom), rect.Width(), rect.Height(), snapshot.stride};
   }
@@ -85,6 +93,80 @@ bool FrameBounds(ConstPixelView capture, Rect where, COLORREF colour, int tolera
   out = {bounds.left + where.left, bounds.top + where.top, bounds.right + where.left,
          bounds.bottom + where.top};
   return true;
+}
+
+// What the colour searches of a step find: the selection frame's bounds in each colour (in
+// window coordinates) and the patches of tile faces and special edges (relative to the search
+// region).
+struct ColourFindings {
+  bool greyFound = false;
+  Rect grey;
+  bool redFound = false;
+  Rect red;
+  std::vector<Rect> faces;
+  std::vector<Rect> edges;
+};
+
+constexpr NearColour kFace{kTileFace, 25};
+constexpr NearColour kEdge{kSpecialEdge, 12};
+constexpr NearColour kGrey{kFrameGrey, 0};
+constexpr NearColour kRed{kFrameRed, 4};
+
+void FaceAndEdgeSearch(ConstPixelView regionCapture, ColourFindings& found) {
+  found.faces = AreaSearch(regionCapture, kFace.colour, kFace.tolerance, 36, 44, 43, 51, true);
+  found.edges = AreaSearch(regionCapture, kEdge.colour, kEdge.tolerance, 0, 4, 39, 47, false);
+}
+
+// Each region read on its own, colour by colour: for regions that must be copied out of the
+// window.
+ColourFindings SearchColoursApart(WindowId window, Rect region, Rect board) {
+  ColourFindings found;
+  Bitmap boardCopy;
+  const ConstPixelView boardCapture = RegionPixels(window, board, boardCopy);
+  found.greyFound = FrameBounds(boardCapture, board, kGrey.colour, kGrey.tolerance, found.grey);
+  found.redFound = FrameBounds(boardCapture, board, kRed.colour, kRed.tolerance, found.red);
+  boardCopy.Reset();
+  Bitmap regionCopy;
+  FaceAndEdgeSearch(RegionPixels(window, region, regionCopy), found);
+  return found;
+}
+
+// The same findings from one read of the search region, which holds the board: each row gives
+// the flags of all four colours, the face and edge flags kept for the patch searches, the frame
+// flags of the board's part of the row fed straight to the bounds.
+ColourFindings SearchColoursInOnePass(ConstPixelView search, Rect region, Rect board) {
+  const int width = search.width;
+  const int height = search.height;
+  const int boardX = board.left - region.left;
+  const int boardY = board.top - region.top;
+  const NearColour colours[4] = {kFace, kEdge, kGrey, kRed};
+  NearRows near(colours, width);
+  PixelFlags faces(width, height);
+  PixelFlags edges(width, height);
+  std::vector<std::uint8_t> grey(static_cast<std::size_t>(width));
+  std::vector<std::uint8_t> red(static_cast<std::size_t>(width));
+  ColorBoundsScan greyScan(board.Width(), 0);
+  ColorBoundsScan redScan(board.Width(), 0);
+  for (int y = 0; y < height; ++y) {
+    std::uint8_t* const out[4] = {faces.Row(y), edges.Row(y), grey.data(), red.data()};
+    near.Read(search.Row(y), out);
+    const int row = y - boardY;
+    if (row < 0 || row >= board.Height()) continue;
+    greyScan.Add(row, grey.data() + boardX);
+    redScan.Add(row, red.data() + boardX);
+  }
+  ColourFindings found;
+  auto toWindow = [&](const Rect& r) {
+    return Rect{r.left + board.left, r.top + board.top, r.right + board.left,
+                r.bottom + board.top};
+  };
+  found.greyFound = greyScan.Result(found.grey);
+  if (found.greyFound) found.grey = toWindow(found.grey);
+  found.redFound = redScan.Result(found.red);
+  if (found.redFound) found.red = toWindow(found.red);
+  FindFlaggedRegions(std::move(faces), 36, 43, 44, 51, found.faces, kMaxAreas, true);
+  FindFlaggedRegions(std::move(edges), 0, 39, 4, 47, found.edges, kMaxAreas, false);
+  return found;
 }
 
 bool AnyContains(const std::vector<Rect>& areas, Point p, int leftReach) {
@@ -151,28 +233,30 @@ std::string GameScreen::ReadTiles() {
   candidateCells.clear();
   myTileCell = -1;
 
-  // The game frames a selected tile, grey or red depending on the theme. Each search region
-  // is cut from the snapshot once and read for both of its colours.
+  // The game frames a selected tile, grey or red depending on the theme. The board lies
+  // inside the search region, so when both are read in place all colours come from one pass.
   const Rect frameRegion = BoardRegion(originX, originY);
-  Bitmap frameCopy;
-  const ConstPixelView frameCapture = RegionPixels(gameWindow, frameRegion, frameCopy);
+  ColourFindings found;
+  if (InSnapshot(gameWindow, region) && InSnapshot(gameWindow, frameRegion) &&
+      frameRegion.left >= region.left && frameRegion.top >= region.top &&
+      frameRegion.right <= region.right && frameRegion.bottom <= region.bottom) {
+    Bitmap unused;
+    found = SearchColoursInOnePass(RegionPixels(gameWindow, region, unused), region, frameRegion);
+  } else {
+    found = SearchColoursApart(gameWindow, region, frameRegion);
+  }
   Rect frame;
   bool frameAccepted = false;
-  Rect bounds;
-  if (FrameBounds(frameCapture, frameRegion, kFrameGrey, 0, bounds) && AcceptedFrame(bounds)) {
-    frame = bounds;
+  if (found.greyFound && AcceptedFrame(found.grey)) {
+    frame = found.grey;
     frameAccepted = true;
-  } else if (FrameBounds(frameCapture, frameRegion, kFrameRed, 4, bounds) &&
-             AcceptedFrame(bounds)) {
-    frame = bounds;
+  } else if (found.redFound && AcceptedFrame(found.red)) {
+    frame = found.red;
     frameAccepted = true;
   }
-  frameCopy.Reset();
 
-  Bitmap regionCopy;
-  const ConstPixelView regionCapture = RegionPixels(gameWindow, region, regionCopy);
   std::vector<Rect> faces;
-  for (const Rect& area : AreaSearch(regionCapture, kTileFace, 25, 36, 44, 43, 51, true)) {
+  for (const Rect& area : found.faces) {
     bool duplicate = false;
     for (const Rect& kept : faces) {
       if (CentreDistance(kept, area) <= 10) {
@@ -183,9 +267,7 @@ std::string GameScreen::ReadTiles() {
     if (!duplicate) faces.push_back(area);
   }
 
-  const std::vector<Rect> edges =
-      AreaSearch(regionCapture, kSpecialEdge, 12, 0, 4, 39, 47, false);
-  regionCopy.Reset();
+  const std::vector<Rect>& edges = found.edges;
   for (const Rect& area : edges) {
     bool known = false;
     for (const Rect& kept : specialAreas) {

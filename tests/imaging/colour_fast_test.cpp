@@ -7,6 +7,7 @@
 #include <climits>
 #include <cstdlib>
 #include <random>
+#include <utility>
 #include <vector>
 
 #include "imaging/colour.h"
@@ -270,6 +271,118 @@ TEST_F(ColourFastTest, EveryNearRowKernelMatchesThePlainTest) {
         ASSERT_EQ(flags[static_cast<std::size_t>(x)], near ? 1 : 0) << "pixel " << x;
       }
     }
+  }
+}
+
+// The plain rule of one pixel: every channel within tolerance of the colour's.
+bool PlainNear(const std::uint8_t* p, COLORREF colour, int tolerance) {
+  return std::abs(p[0] - BlueOf(colour)) <= tolerance &&
+         std::abs(p[1] - GreenOf(colour)) <= tolerance &&
+         std::abs(p[2] - RedOf(colour)) <= tolerance;
+}
+
+// A tolerance from the edges (none, exact, everything) or a small random one.
+int PickTolerance(std::mt19937& rng) {
+  const int edges[] = {-1, -30, 0, 255, 300};
+  return rng() % 3 == 0 ? edges[rng() % 5] : static_cast<int>(rng() % 40);
+}
+
+// A row whose bytes lie mostly at the edges of the colours' ranges (and some anywhere).
+std::vector<std::uint8_t> RowNear(std::mt19937& rng, const std::vector<NearColour>& colours,
+                                  int width) {
+  std::vector<std::uint8_t> row(3 * static_cast<std::size_t>(width));
+  for (std::size_t i = 0; i < row.size(); ++i) {
+    if (colours.empty() || rng() % 8 == 0) {
+      row[i] = static_cast<std::uint8_t>(rng());
+      continue;
+    }
+    const NearColour& c = colours[rng() % colours.size()];
+    const int channel[3] = {BlueOf(c.colour), GreenOf(c.colour), RedOf(c.colour)};
+    const int t = std::abs(c.tolerance);
+    row[i] = static_cast<std::uint8_t>(channel[i % 3] + static_cast<int>(rng() % 3) - 1 +
+                                       (rng() % 2 == 0 ? t : -t));
+  }
+  return row;
+}
+
+// Every multi-colour kernel, and NearRows and NearRow over whichever kernels run here, against
+// the plain rule on rows of every width up to a few vectors, 0 to 6 colours at once; nothing
+// past a row's end is written.
+TEST_F(ColourFastTest, EveryNearRowsKernelMatchesThePlainRule) {
+  std::mt19937 rng(2718);
+  for (int width = 0; width <= 200; ++width) {
+    SCOPED_TRACE(width);
+    for (int round = 0; round < 4; ++round) {
+      std::vector<NearColour> colours(rng() % 7);
+      for (NearColour& c : colours) {
+        c = {Rgb(static_cast<std::uint8_t>(rng()), static_cast<std::uint8_t>(rng()),
+                 static_cast<std::uint8_t>(rng())),
+             PickTolerance(rng)};
+      }
+      const std::vector<std::uint8_t> row = RowNear(rng, colours, width);
+      const std::size_t stride = static_cast<std::size_t>(width) + 16;
+      auto check = [&](const std::vector<std::uint8_t>& flags, std::size_t k, const char* what) {
+        for (int x = 0; x < width; ++x) {
+          ASSERT_EQ(flags[k * stride + x],
+                    PlainNear(&row[3 * static_cast<std::size_t>(x)], colours[k].colour,
+                              colours[k].tolerance) ? 1 : 0)
+              << what << ", colour " << k << " tolerance " << colours[k].tolerance << ", pixel "
+              << x;
+        }
+        for (std::size_t x = width; x < stride; ++x) ASSERT_EQ(flags[k * stride + x], 7) << what;
+      };
+      std::vector<std::uint8_t*> out(colours.size());
+      auto fresh = [&](std::vector<std::uint8_t>& flags) {
+        flags.assign(stride * std::max<std::size_t>(colours.size(), 1), 7);
+        for (std::size_t k = 0; k < colours.size(); ++k) out[k] = flags.data() + k * stride;
+      };
+      std::vector<std::uint8_t> flags;
+      fresh(flags);
+      NearRows(colours, width).Read(row.data(), out.data());
+      for (std::size_t k = 0; k < colours.size(); ++k) check(flags, k, "NearRows");
+      for (std::size_t k = 0; k < colours.size(); ++k) {
+        fresh(flags);
+        NearRow(colours[k].colour, colours[k].tolerance, width).Read(row.data(), out[k]);
+        check(flags, k, "NearRow");
+      }
+      // The kernels take up to four colours that take pixels.
+      std::vector<NearColour> taking;
+      for (const NearColour& c : colours) {
+        if (c.tolerance >= 0 && taking.size() < NearRows::kMaxNearColours) taking.push_back(c);
+      }
+      std::vector<detail::NearBand> bands;
+      for (const NearColour& c : taking) bands.push_back(detail::BandOf(c.colour, c.tolerance));
+      const std::vector<NearColour> all = std::exchange(colours, taking);
+      for (const detail::NamedNearRowsKernel& k : detail::NearRowsKernels()) {
+        fresh(flags);
+        k.kernel(row.data(), bands.data(), static_cast<int>(bands.size()), out.data(), width);
+        for (std::size_t c = 0; c < taking.size(); ++c) check(flags, c, k.name);
+      }
+      colours = all;
+    }
+  }
+}
+
+// The patch search on flags worked out elsewhere gives the list of the search on the picture.
+TEST_F(ColourFastTest, FlaggedSearchGivesTheNearColourList) {
+  std::mt19937 rng(1618);
+  for (int round = 0; round < 200; ++round) {
+    const Bitmap picture = RandomPicture(rng, round % 4);
+    const RandomLimits l = PickLimits(rng);
+    const int tolerance = static_cast<int>(rng() % 6);
+    const bool eight = rng() % 2 == 0;
+    const int maxCount = static_cast<int>(rng() % 4) == 0 ? 3 : 0;
+    std::vector<Rect> expected = PickGiven(rng, picture.Width(), picture.Height());
+    std::vector<Rect> fromFlags = expected;
+    FindNearColorRegions(picture, kPatch, tolerance, l.minW, l.minH, l.maxW, l.maxH, expected,
+                         maxCount, eight);
+    const ConstPixelView view = picture.View();
+    PixelFlags flags(view.width, view.height);
+    NearRow near(kPatch, tolerance, view.width);
+    for (int y = 0; y < view.height; ++y) near.Read(view.Row(y), flags.Row(y));
+    FindFlaggedRegions(std::move(flags), l.minW, l.minH, l.maxW, l.maxH, fromFlags, maxCount,
+                       eight);
+    ASSERT_EQ(fromFlags, expected) << "round " << round;
   }
 }
 

@@ -145,6 +145,49 @@ TEST_F(TileRecognition, SelectionFrameNamesTheCellsNearIt) {
   }
 }
 
+// The frame is looked for on the board only: frame-coloured pixels just outside it (still
+// inside the region searched for tiles) change nothing, pixels on the board stretch it.
+TEST_F(TileRecognition, FrameBoundsComeFromTheBoardAlone) {
+  std::vector<TestCell> cells(kCellCount);
+  cells[17] = Ordinary(1);
+  const Point p = CellSamplePoint(kOriginX, kOriginY, 17);
+  const Rect around{p.x - 22, p.y - 26, p.x + 21, p.y + 25};
+  const Rect board = BoardRegion(kOriginX, kOriginY);
+  const Rect search = TileSearchRegion(kOriginX, kOriginY);
+  const COLORREF grey = Rgb(0x56, 0x57, 0x57);
+  const COLORREF red = Rgb(0xC2, 0x01, 0x25);
+  const struct {
+    const char* what;
+    COLORREF frame;
+    COLORREF speck;
+    Point at;
+    std::vector<int> expected;
+  } cases[] = {
+      {"grey above the board", grey, grey, {p.x, search.top}, {17}},
+      {"grey left of the board", grey, grey, {search.left, p.y}, {17}},
+      {"grey right of the board", grey, grey, {board.right + 1, p.y}, {17}},
+      {"grey below the board", grey, grey, {p.x, board.bottom + 1}, {17}},
+      {"red above the board", red, red, {p.x, board.top - 1}, {17}},
+      {"red left of the board", red, red, {board.left - 1, p.y}, {17}},
+      {"red right of the board", red, red, {search.right, p.y}, {17}},
+      {"red below the board", red, red, {p.x, search.bottom}, {17}},
+      {"grey on the board's top row", grey, grey, {p.x, board.top}, {}},
+      {"grey on the board's last column", grey, grey, {board.right, p.y}, {}},
+      {"red on the board's first column", red, red, {board.left, p.y}, {}},
+      {"red near-red on the board's last row", red, Rgb(0xC6, 0x00, 0x21),
+       {p.x, board.bottom}, {}},
+      {"red, a grey speck on the board", red, grey, {board.left, board.top}, {17}},
+  };
+  for (const auto& c : cases) {
+    Show(cells, around, c.frame);
+    Bitmap canvas = WindowSnapshot.Clone();
+    canvas.SetPixel(c.at.x, c.at.y, c.speck);
+    WindowSnapshot = std::move(canvas);
+    screen.ReadTiles();
+    EXPECT_EQ(candidateCells, c.expected) << c.what;
+  }
+}
+
 TEST_F(TileRecognition, StuckTenSecondsAfterTheLastClick) {
   Show({});
   const std::uint32_t click = sim.GetTickCount();
