@@ -349,6 +349,7 @@ struct Component {
   bool touchesEdge = false;
   bool decided = false;   // its starts are answered from the component (or by the fill)
   bool rejected = false;  // no fill from any of its pixels is listed
+  bool listed = false;    // its bounds are listed, so every pixel of it is covered
 };
 
 // The mask's stretches of the colour (runs) in scan order, and the connected components they
@@ -369,7 +370,7 @@ class RunComponents {
     const int w = mask.width;
     const int h = mask.height;
     const int reach = eightNeighbours ? 1 : 0;
-    runs_.reserve(static_cast<std::size_t>(h) * 8);
+    runs_.reserve(static_cast<std::size_t>(h) * 64);
     int previousFirst = 0;  // the runs of the row above: previousFirst .. rowFirst - 1
     for (int y = 0; y < h; ++y) {
       const std::uint8_t* row = mask.bits.get() + static_cast<std::size_t>(y) * w;
@@ -420,11 +421,14 @@ class RunComponents {
       if (inRun) addRun(start, w - 1);
       previousFirst = rowFirst;
     }
+    // Every label straight to its root, for ComponentOf.
+    for (std::size_t label = 0; label < parent_.size(); ++label)
+      parent_[label] = parent_[static_cast<std::size_t>(parent_[label])];
   }
 
   const std::vector<Run>& Runs() const { return runs_; }
   Component& ComponentOf(const Run& run) {
-    return components_[static_cast<std::size_t>(Find(run.label))];
+    return components_[static_cast<std::size_t>(parent_[static_cast<std::size_t>(run.label)])];
   }
 
  private:
@@ -498,7 +502,8 @@ void SearchMask(Mask& mask, const Limits& limits, bool eightNeighbours, std::vec
                             widthExtent <= limits.maxWidth && heightExtent <= limits.maxHeight;
         if (listed) {
           patch = c.bounds;
-          return true;  // the rest of the component lies inside the listed bounds
+          c.listed = true;  // the rest of the component lies inside the listed bounds
+          return true;
         }
         c.rejected = true;
         return false;
@@ -531,7 +536,9 @@ void SearchMask(Mask& mask, const Limits& limits, bool eightNeighbours, std::vec
     lastRowEndsInColour = run.right == w - 1;
     if (run.left == 0 && aboveEndsInColour) continue;
     Component& component = components.ComponentOf(run);
-    if (component.rejected) continue;  // covered or not, a start there lists nothing
+    // Covered or not, a start in a rejected component lists nothing, and one in a listed
+    // component is covered.
+    if (component.rejected || component.listed) continue;
     while (coverRow < run.y) cover.BeginRow(++coverRow);
     if (cover.Covers(run.left)) continue;
     Rect patch;
