@@ -421,15 +421,21 @@ class RunComponents {
       if (inRun) addRun(start, w - 1);
       previousFirst = rowFirst;
     }
-    // Every label straight to its root, for ComponentOf.
+    // Every run labelled with its root: roots come before the labels joined to them.
     for (std::size_t label = 0; label < parent_.size(); ++label)
       parent_[label] = parent_[static_cast<std::size_t>(parent_[label])];
+    for (Run& run : runs_) run.label = parent_[static_cast<std::size_t>(run.label)];
+    settled_.assign(components_.size(), 0);
   }
 
   const std::vector<Run>& Runs() const { return runs_; }
   Component& ComponentOf(const Run& run) {
-    return components_[static_cast<std::size_t>(parent_[static_cast<std::size_t>(run.label)])];
+    return components_[static_cast<std::size_t>(run.label)];
   }
+  // A run's component is settled once it is rejected or listed: its starts need no more
+  // looking at. Kept apart from the components, so the scan over the runs reads little.
+  bool Settled(const Run& run) const { return settled_[static_cast<std::size_t>(run.label)] != 0; }
+  void Settle(const Run& run) { settled_[static_cast<std::size_t>(run.label)] = 1; }
 
  private:
   // The root of a label's set: the set's first label, whose component holds the figures.
@@ -461,6 +467,7 @@ class RunComponents {
   std::vector<Run> runs_;
   std::vector<int> parent_;  // per label
   std::vector<Component> components_;  // per label; meaningful at roots
+  std::vector<std::uint8_t> settled_;     // per label; meaningful at roots
 };
 
 // The search on a mask whose colour bits are set; the same list as the reference search.
@@ -535,14 +542,16 @@ void SearchMask(Mask& mask, const Limits& limits, bool eightNeighbours, std::vec
     }
     lastRowEndsInColour = run.right == w - 1;
     if (run.left == 0 && aboveEndsInColour) continue;
-    Component& component = components.ComponentOf(run);
     // Covered or not, a start in a rejected component lists nothing, and one in a listed
     // component is covered.
-    if (component.rejected || component.listed) continue;
+    if (components.Settled(run)) continue;
     while (coverRow < run.y) cover.BeginRow(++coverRow);
     if (cover.Covers(run.left)) continue;
+    Component& component = components.ComponentOf(run);
     Rect patch;
-    if (evaluate(run.left, run.y, component, patch)) {
+    const bool accepted = evaluate(run.left, run.y, component, patch);
+    if (component.rejected || component.listed) components.Settle(run);
+    if (accepted) {
       list.push_back(patch);
       if (maxCount != 0 && static_cast<long long>(list.size()) > maxCount) return;
       cover.Add(patch);
