@@ -4,8 +4,9 @@
 // stops descending at a fixed nesting depth, as the recursive fill it stands for did. Running
 // that fill from every start, and checking every start against the whole list, is quadratic on
 // pictures of many small patches or of large rejected ones. So the search works on a mask of
-// one byte per pixel, keeps the listed rectangles as spans per row, and answers a start from
-// its whole connected component wherever the fill's answer cannot depend on where it starts:
+// one byte per pixel, cut into runs of the colour that are labelled into connected components
+// in one pass, keeps the listed rectangles as merged spans of the scan's row, and answers a
+// start from its whole component wherever the fill's answer cannot depend on where it starts:
 // when the depth limit cannot be reached (a component of at most kMaxDepth pixels, or extents
 // too small to hold that many), or when even the component's bounds are too small. The fill
 // itself runs only for the rest. The plain search stays as the reference the tests compare
@@ -16,6 +17,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "imaging/colour.h"
 #include "imaging/colour_detail.h"
@@ -88,10 +93,8 @@ class PictureCanvas {
 
 // The mask's bits, one byte per pixel.
 enum MaskBit : std::uint8_t {
-  kColour = 1,    // the pixel has the colour
-  kWalked = 2,    // its component has been walked
-  kRejected = 4,  // a fill from it is rejected, wherever in its component it starts
-  kMarked = 8,    // visited by the running fill
+  kColour = 1,  // the pixel has the colour
+  kMarked = 2,  // visited by the running fill
 };
 static_assert(kColour == 1, "NearRow writes the colour bit as 1");
 
@@ -202,57 +205,59 @@ const Rect* FindContaining(const std::vector<Rect>& list, int x, int y, detail::
 
 // --- The fast search -------------------------------------------------------------------------
 
-// The listed rectangles as spans per picture row, for a scan that goes row by row from the
-// top and, within a row, from the left. Rows above the scan are forgotten; the scan's own row
-// keeps its spans merged and sorted, with a cursor that only moves right between additions.
+// The listed rectangles that cover the scan's row, as sorted, merged spans. The scan goes row
+// by row from the top and, within a row, from the left; a rectangle is added when it is listed
+// (it covers from the scan's row down) or given before the scan (then it waits for its top).
 class RowCoverage {
  public:
   RowCoverage(int width, int height, detail::RegionWork* work)
-      : width_(width), height_(height), pending_(static_cast<std::size_t>(height)), work_(work) {}
+      : width_(width), height_(height), work_(work) {}
 
-  // Covers the rectangle (clipped to the picture) in the scan's row and every row below it.
+  // Covers the rectangle (clipped to the picture) from the scan's row down.
   void Add(const Rect& r) {
-    const int left = std::max(r.left, 0);
-    const int right = std::min(r.right, width_ - 1);
-    int top = std::max(r.top, std::max(row_, 0));
-    const int bottom = std::min(r.bottom, height_ - 1);
-    if (left > right || top > bottom) return;
-    Count(&detail::RegionWork::rectangleChecks, work_, bottom - top + 1);
-    if (top == row_) {
-      InsertInRow({left, right});
-      ++top;
+    Rect clipped{std::max(r.left, 0), std::max(r.top, std::max(row_, 0)),
+                 std::min(r.right, width_ - 1), std::min(r.bottom, height_ - 1)};
+    if (clipped.left > clipped.right || clipped.top > clipped.bottom) return;
+    Count(&detail::RegionWork::rectangleChecks, work_, 1);
+    if (clipped.top > row_) {
+      waiting_.push_back(clipped);
+      return;
     }
-    for (int y = top; y <= bottom; ++y) pending_[static_cast<std::size_t>(y)].push_back({left, right});
+    active_.push_back(clipped);
+    Insert({clipped.left, clipped.right});
   }
 
   void BeginRow(int y) {
     row_ = y;
-    current_.clear();
-    cursor_ = 0;
-    std::vector<Span>& spans = pending_[static_cast<std::size_t>(y)];
-    std::sort(spans.begin(), spans.end(), [](Span a, Span b) { return a.left < b.left; });
-    for (const Span& s : spans) {
-      if (!current_.empty() && s.left <= current_.back().right + 1) {
-        current_.back().right = std::max(current_.back().right, s.right);
+    bool changed = false;
+    // Rectangles that end above the row leave; waiting ones whose top is the row join.
+    const auto ended = std::remove_if(active_.begin(), active_.end(),
+                                      [y](const Rect& r) { return r.bottom < y; });
+    changed = ended != active_.end();
+    active_.erase(ended, active_.end());
+    for (std::size_t i = 0; i < waiting_.size();) {
+      if (waiting_[i].top == y) {
+        active_.push_back(waiting_[i]);
+        waiting_[i] = waiting_.back();
+        waiting_.pop_back();
+        changed = true;
       } else {
-        current_.push_back(s);
+        ++i;
       }
     }
-    Count(&detail::RegionWork::rectangleChecks, work_, static_cast<std::int64_t>(spans.size()));
-    std::vector<Span>().swap(spans);
+    if (changed) {
+      Rebuild();
+    } else {
+      cursor_ = 0;
+    }
   }
 
-  // True when x of the scan's row is covered; last is then the end of the covered stretch.
-  // Calls between additions take x in increasing order.
-  bool Find(int x, int& last) {
-    while (cursor_ < current_.size() && current_[cursor_].right < x) {
-      ++cursor_;
-      Count(&detail::RegionWork::rectangleChecks, work_, 1);
-    }
+  // True when x of the scan's row is covered. Calls between additions take x in increasing
+  // order.
+  bool Covers(int x) {
+    while (cursor_ < spans_.size() && spans_[cursor_].right < x) ++cursor_;
     Count(&detail::RegionWork::rectangleChecks, work_, 1);
-    if (cursor_ == current_.size() || current_[cursor_].left > x) return false;
-    last = current_[cursor_].right;
-    return true;
+    return cursor_ < spans_.size() && spans_[cursor_].left <= x;
   }
 
  private:
@@ -261,121 +266,216 @@ class RowCoverage {
     int right;
   };
 
-  void InsertInRow(Span s) {
-    // Spans are disjoint and sorted, so their right ends are sorted too.
-    auto first = std::lower_bound(current_.begin(), current_.end(), s.left - 1,
+  // Merges a span into the row's spans. Spans are disjoint and sorted, so their right ends are
+  // sorted too; the cursor stays at or before the span that covered the last x asked about.
+  void Insert(Span s) {
+    auto first = std::lower_bound(spans_.begin(), spans_.end(), s.left - 1,
                                   [](const Span& a, int value) { return a.right < value; });
     auto end = first;
-    while (end != current_.end() && end->left <= s.right + 1) {
+    while (end != spans_.end() && end->left <= s.right + 1) {
       s.left = std::min(s.left, end->left);
       s.right = std::max(s.right, end->right);
       ++end;
     }
     Count(&detail::RegionWork::rectangleChecks, work_, 1 + (end - first));
-    first = current_.erase(first, end);
-    const std::size_t at = static_cast<std::size_t>(first - current_.begin());
-    current_.insert(first, s);
+    first = spans_.erase(first, end);
+    const std::size_t at = static_cast<std::size_t>(first - spans_.begin());
+    spans_.insert(first, s);
     cursor_ = std::min(cursor_, at);
+  }
+
+  void Rebuild() {
+    Count(&detail::RegionWork::rectangleChecks, work_, static_cast<std::int64_t>(active_.size()));
+    spans_.clear();
+    for (const Rect& r : active_) spans_.push_back({r.left, r.right});
+    std::sort(spans_.begin(), spans_.end(), [](Span a, Span b) { return a.left < b.left; });
+    std::size_t kept = 0;
+    for (const Span& s : spans_) {
+      if (kept > 0 && s.left <= spans_[kept - 1].right + 1) {
+        spans_[kept - 1].right = std::max(spans_[kept - 1].right, s.right);
+      } else {
+        spans_[kept++] = s;
+      }
+    }
+    spans_.resize(kept);
+    cursor_ = 0;
   }
 
   int width_;
   int height_;
   int row_ = -1;  // the scan's row; -1 before it starts
-  std::vector<std::vector<Span>> pending_;
-  std::vector<Span> current_;
+  std::vector<Rect> active_;   // covering the scan's row
+  std::vector<Rect> waiting_;  // given, starting below it
+  std::vector<Span> spans_;    // active_ across the row, merged
   std::size_t cursor_ = 0;
   detail::RegionWork* work_;
 };
 
-// The first index from x on in row whose colour bit is (want) set, or end. Eight bytes at a
-// time: most of a row is one long stretch of either.
-int NextWhere(const std::uint8_t* row, int x, int end, bool want) {
+// The colour bits of n (1 to 64) mask bytes as the low bits of a word, bit i for byte i.
+std::uint64_t ColourBits(const std::uint8_t* bytes, int n) {
   static_assert(std::endian::native == std::endian::little, "bytes are read eight at a time");
-  constexpr std::uint64_t kLow = 0x0101010101010101ull;
-  while (x + 8 <= end) {
-    std::uint64_t word;
-    std::memcpy(&word, row + x, 8);
-    const std::uint64_t hits = (want ? word : ~word) & kLow;
-    if (hits != 0) return x + std::countr_zero(hits) / 8;
-    x += 8;
+  alignas(8) std::uint8_t padded[64];
+  if (n < 64) {
+    std::memset(padded, 0, sizeof padded);
+    std::memcpy(padded, bytes, static_cast<std::size_t>(n));
+    bytes = padded;
   }
-  while (x < end && ((row[x] & kColour) != 0) != want) ++x;
-  return x;
+  std::uint64_t bits = 0;
+#if defined(__SSE2__)
+  for (int i = 0; i < 4; ++i) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + 16 * i));
+    const __m128i none = _mm_cmpeq_epi8(_mm_and_si128(v, _mm_set1_epi8(kColour)), _mm_setzero_si128());
+    const auto set = static_cast<std::uint16_t>(~_mm_movemask_epi8(none));
+    bits |= std::uint64_t{set} << (16 * i);
+  }
+#else
+  for (int i = 0; i < 8; ++i) {
+    std::uint64_t word;
+    std::memcpy(&word, bytes + 8 * i, 8);
+    // Gathers the low bit of each of the eight bytes into the product's top byte.
+    const std::uint64_t gathered = ((word & 0x0101010101010101ull) * 0x0102040810204080ull) >> 56;
+    bits |= gathered << (8 * i);
+  }
+#endif
+  return bits;
 }
 
-// A connected component of the colour: its bounds, its size and whether it reaches the
-// picture's edge (then a fill that runs into that pixel visits outside the picture).
+// A connected component of the colour: its bounds, its size, whether it reaches the picture's
+// edge (then a fill that runs into that pixel visits outside the picture), and what the search
+// has decided about it.
 struct Component {
   Rect bounds;
   std::int64_t pixels = 0;
   bool touchesEdge = false;
+  bool decided = false;   // its starts are answered from the component (or by the fill)
+  bool rejected = false;  // no fill from any of its pixels is listed
+  bool listed = false;    // its bounds are listed, so every pixel of it is covered
 };
 
-// Walks whole components row span by row span, marking them walked, and remembers the spans
-// of the last one.
-class ComponentWalk {
+// The mask's stretches of the colour (runs) in scan order, and the connected components they
+// form, labelled in one pass over the runs: a run that touches no run of the row above (nor
+// diagonally, under eight neighbours) takes a new label, one that touches some takes their
+// label, and labels that meet are joined. Each label's set keeps its component's figures at its
+// root, so no second pass over the runs is needed.
+class RunComponents {
  public:
-  ComponentWalk(Mask& mask, bool eightNeighbours, detail::RegionWork* work)
-      : mask_(mask), eight_(eightNeighbours), work_(work) {}
+  struct Run {
+    int left;
+    int right;
+    int y;
+    int label;
+  };
 
-  Component Walk(int x, int y) {
-    spans_.clear();
-    seeds_.clear();
-    seeds_.push_back({x, y});
-    Component c;
-    c.bounds = {x, y, x, y};
-    const int w = mask_.width;
-    const int h = mask_.height;
-    while (!seeds_.empty()) {
-      const Point s = seeds_.back();
-      seeds_.pop_back();
-      std::uint8_t* row = mask_.Row(s.y);
-      if (row[s.x] & kWalked) continue;
-      int left = s.x;
-      while (left > 0 && (row[left - 1] & kColour)) --left;
-      const int right = NextWhere(row, s.x, w, false) - 1;
-      for (int i = left; i <= right; ++i) row[i] |= kWalked;
-      spans_.push_back({left, s.y, right, s.y});
-      c.pixels += right - left + 1;
-      c.bounds.left = std::min(c.bounds.left, left);
-      c.bounds.right = std::max(c.bounds.right, right);
-      c.bounds.top = std::min(c.bounds.top, s.y);
-      c.bounds.bottom = std::max(c.bounds.bottom, s.y);
-      if (left == 0 || right == w - 1 || s.y == 0 || s.y == h - 1) c.touchesEdge = true;
-      // The rows above and below: under eight neighbours the diagonal pixels count too.
-      const int from = eight_ ? std::max(left - 1, 0) : left;
-      const int to = eight_ ? std::min(right + 1, w - 1) : right;
-      Count(&detail::RegionWork::pixelVisits, work_, (right - left + 1) + 2 * (to - from + 1));
-      for (const int ny : {s.y - 1, s.y + 1}) {
-        if (ny < 0 || ny >= h) continue;
-        // One seed for each stretch of the colour there that is not walked yet.
-        const std::uint8_t* next = mask_.Row(ny);
-        for (int i = NextWhere(next, from, to + 1, true); i <= to;
-             i = NextWhere(next, NextWhere(next, i, to + 1, false), to + 1, true)) {
-          if (!(next[i] & kWalked)) seeds_.push_back({i, ny});
+  RunComponents(const Mask& mask, bool eightNeighbours, detail::RegionWork* work) {
+    const int w = mask.width;
+    const int h = mask.height;
+    const int reach = eightNeighbours ? 1 : 0;
+    runs_.reserve(static_cast<std::size_t>(h) * 64);
+    int previousFirst = 0;  // the runs of the row above: previousFirst .. rowFirst - 1
+    for (int y = 0; y < h; ++y) {
+      const std::uint8_t* row = mask.bits.get() + static_cast<std::size_t>(y) * w;
+      const int rowFirst = static_cast<int>(runs_.size());
+      int above = previousFirst;
+      // Runs of both rows are sorted and disjoint, so one merge finds every touching pair.
+      auto addRun = [&](int left, int right) {
+        while (above < rowFirst && runs_[static_cast<std::size_t>(above)].right < left - reach)
+          ++above;
+        int label = -1;
+        for (int j = above;
+             j < rowFirst && runs_[static_cast<std::size_t>(j)].left <= right + reach; ++j) {
+          const int other = Find(runs_[static_cast<std::size_t>(j)].label);
+          label = label < 0 ? other : Join(label, other);
+          Count(&detail::RegionWork::pixelVisits, work, 1);
         }
+        if (label < 0) {
+          label = static_cast<int>(components_.size());
+          components_.push_back({});
+          components_.back().bounds = {left, y, right, y};
+          parent_.push_back(label);
+        }
+        Component& c = components_[static_cast<std::size_t>(label)];
+        c.bounds.left = std::min(c.bounds.left, left);
+        c.bounds.right = std::max(c.bounds.right, right);
+        c.bounds.bottom = y;  // runs come in row order
+        c.pixels += right - left + 1;
+        c.touchesEdge = c.touchesEdge || left == 0 || right == w - 1 || y == 0 || y == h - 1;
+        runs_.push_back({left, right, y, label});
+        Count(&detail::RegionWork::pixelVisits, work, right - left + 1);
+      };
+      // Every change of colour along the row starts or ends a run.
+      int start = 0;
+      bool inRun = false;
+      for (int base = 0; base < w; base += 64) {
+        const int n = std::min(64, w - base);
+        const std::uint64_t bits = ColourBits(row + base, n);
+        const std::uint64_t before = (bits << 1) | (inRun ? 1 : 0);
+        for (std::uint64_t changes = bits ^ before; changes != 0; changes &= changes - 1) {
+          const int x = base + std::countr_zero(changes);
+          if (x >= w) break;  // past the row: it ends in the colour
+          if (inRun) addRun(start, x - 1);
+          start = x;
+          inRun = !inRun;
+        }
+        inRun = ((bits >> (n - 1)) & 1) != 0;
       }
+      if (inRun) addRun(start, w - 1);
+      previousFirst = rowFirst;
     }
-    return c;
+    // Every run labelled with its root: roots come before the labels joined to them.
+    for (std::size_t label = 0; label < parent_.size(); ++label)
+      parent_[label] = parent_[static_cast<std::size_t>(parent_[label])];
+    for (Run& run : runs_) run.label = parent_[static_cast<std::size_t>(run.label)];
+    settled_.assign(components_.size(), 0);
   }
 
-  // Sets bit on every pixel of the last component walked.
-  void MarkLast(std::uint8_t bit) {
-    for (const Rect& s : spans_) {
-      std::uint8_t* row = mask_.Row(s.top);
-      for (int i = s.left; i <= s.right; ++i) row[i] |= bit;
-    }
+  const std::vector<Run>& Runs() const { return runs_; }
+  Component& ComponentOf(const Run& run) {
+    return components_[static_cast<std::size_t>(run.label)];
   }
+  // A run's component is settled once it is rejected or listed: its starts need no more
+  // looking at. Kept apart from the components, so the scan over the runs reads little.
+  bool Settled(const Run& run) const { return settled_[static_cast<std::size_t>(run.label)] != 0; }
+  void Settle(const Run& run) { settled_[static_cast<std::size_t>(run.label)] = 1; }
 
  private:
-  Mask& mask_;
-  bool eight_;
-  detail::RegionWork* work_;
-  std::vector<Rect> spans_;  // one row each
-  std::vector<Point> seeds_;
+  // The root of a label's set: the set's first label, whose component holds the figures.
+  int Find(int label) {
+    while (parent_[static_cast<std::size_t>(label)] != label) {
+      int& up = parent_[static_cast<std::size_t>(label)];
+      up = parent_[static_cast<std::size_t>(up)];  // halve the path as it is walked
+      label = up;
+    }
+    return label;
+  }
+
+  // Joins two roots; returns the root of the joined set, which takes both sets' figures.
+  int Join(int a, int b) {
+    if (a == b) return a;
+    if (a > b) std::swap(a, b);
+    parent_[static_cast<std::size_t>(b)] = a;
+    Component& into = components_[static_cast<std::size_t>(a)];
+    const Component& from = components_[static_cast<std::size_t>(b)];
+    into.bounds.left = std::min(into.bounds.left, from.bounds.left);
+    into.bounds.top = std::min(into.bounds.top, from.bounds.top);
+    into.bounds.right = std::max(into.bounds.right, from.bounds.right);
+    into.bounds.bottom = std::max(into.bounds.bottom, from.bounds.bottom);
+    into.pixels += from.pixels;
+    into.touchesEdge = into.touchesEdge || from.touchesEdge;
+    return a;
+  }
+
+  std::vector<Run> runs_;
+  std::vector<int> parent_;  // per label
+  std::vector<Component> components_;  // per label; meaningful at roots
+  std::vector<std::uint8_t> settled_;     // per label; meaningful at roots
 };
 
 // The search on a mask whose colour bits are set; the same list as the reference search.
+//
+// A patch can only start where a run starts (a pixel of the colour after one of another colour
+// in scan order, across row ends too; the very first pixel never starts one), so the search
+// visits run starts in scan order, skips those in listed rectangles, and answers the rest from
+// their components wherever the fill's answer cannot depend on where it starts.
 void SearchMask(Mask& mask, const Limits& limits, bool eightNeighbours, std::vector<Rect>& list,
                 int maxCount, detail::RegionWork* work) {
   const int w = mask.width;
@@ -391,16 +491,15 @@ void SearchMask(Mask& mask, const Limits& limits, bool eightNeighbours, std::vec
 
   MaskCanvas canvas(mask);
   PatchFill<MaskCanvas> fill(canvas, limits, eightNeighbours, work);
-  ComponentWalk walk(mask, eightNeighbours, work);
+  RunComponents components(mask, eightNeighbours, work);
   RowCoverage cover(w, h, work);
   for (const Rect& r : list) cover.Add(r);
 
-  // The answer for a start pixel: true and the patch when it is listed.
-  auto evaluate = [&](int x, int y, Rect& patch) {
-    const std::uint8_t bits = mask.At(x, y);
-    if (bits & kRejected) return false;
-    if (componentsDecide && !(bits & kWalked)) {
-      const Component c = walk.Walk(x, y);
+  // The answer for a start pixel of component c: true and the patch when it is listed.
+  auto evaluate = [&](int x, int y, Component& c, Rect& patch) {
+    if (c.rejected) return false;
+    if (componentsDecide && !c.decided) {
+      c.decided = true;
       const int widthExtent = c.bounds.right - c.bounds.left;
       const int heightExtent = c.bounds.bottom - c.bounds.top;
       const bool tooSmall = widthExtent < limits.minWidth || heightExtent < limits.minHeight;
@@ -410,15 +509,16 @@ void SearchMask(Mask& mask, const Limits& limits, bool eightNeighbours, std::vec
                             widthExtent <= limits.maxWidth && heightExtent <= limits.maxHeight;
         if (listed) {
           patch = c.bounds;
-          return true;  // the rest of the component lies inside the listed bounds
+          c.listed = true;  // the rest of the component lies inside the listed bounds
+          return true;
         }
-        walk.MarkLast(kRejected);
+        c.rejected = true;
         return false;
       }
       // The depth limit may stop the fill early, but without reaching the edge its patch stays
       // inside the component's bounds.
       if (!c.touchesEdge && tooSmall) {
-        walk.MarkLast(kRejected);
+        c.rejected = true;
         return false;
       }
     }
@@ -428,41 +528,33 @@ void SearchMask(Mask& mask, const Limits& limits, bool eightNeighbours, std::vec
     return Accepted(patch, start, limits);
   };
 
-  // A patch starts at a pixel of the colour that follows a pixel of another colour in scan
-  // order (across row ends too), so the very first pixel never starts one.
-  bool afterOther = false;
-  for (int y = 0; y < h; ++y) {
-    cover.BeginRow(y);
-    const std::uint8_t* row = mask.Row(y);
-    int x = 0;
-    for (;;) {
-      if (!afterOther) {
-        x = NextWhere(row, x, w, false);
-        if (x == w) break;
-        afterOther = true;
-      }
-      x = NextWhere(row, x, w, true);
-      if (x == w) break;
-      afterOther = false;
-      int last = x;
-      if (cover.Find(x, last)) {
-        // Every pixel up to the end of the covered stretch lies in a listed rectangle, so none
-        // of them starts a patch; the flag is what the last of them leaves.
-        last = std::min(last, w - 1);
-        if (last > x) {
-          x = last;
-          afterOther = (row[x] & kColour) == 0;
-        }
-        ++x;
-        continue;
-      }
-      Rect patch;
-      if (evaluate(x, y, patch)) {
-        list.push_back(patch);
-        if (maxCount != 0 && static_cast<long long>(list.size()) > maxCount) return;
-        cover.Add(patch);
-      }
-      ++x;
+  const std::vector<RunComponents::Run>& runs = components.Runs();
+  int coverRow = -1;
+  // Whether the last pixel of the row above is of the colour: a run at a row's start follows it.
+  bool aboveEndsInColour = true;  // the very first pixel starts nothing
+  int lastRowWithRuns = -1;
+  bool lastRowEndsInColour = false;
+  for (const RunComponents::Run& run : runs) {
+    if (run.y != lastRowWithRuns) {
+      // The row above ends in the colour only when it has a run reaching its end.
+      aboveEndsInColour = run.y == 0 || (lastRowWithRuns == run.y - 1 && lastRowEndsInColour);
+      lastRowWithRuns = run.y;
+    }
+    lastRowEndsInColour = run.right == w - 1;
+    if (run.left == 0 && aboveEndsInColour) continue;
+    // Covered or not, a start in a rejected component lists nothing, and one in a listed
+    // component is covered.
+    if (components.Settled(run)) continue;
+    while (coverRow < run.y) cover.BeginRow(++coverRow);
+    if (cover.Covers(run.left)) continue;
+    Component& component = components.ComponentOf(run);
+    Rect patch;
+    const bool accepted = evaluate(run.left, run.y, component, patch);
+    if (component.rejected || component.listed) components.Settle(run);
+    if (accepted) {
+      list.push_back(patch);
+      if (maxCount != 0 && static_cast<long long>(list.size()) > maxCount) return;
+      cover.Add(patch);
     }
   }
 }

@@ -15,6 +15,7 @@
 #include "recognition/indicators.h"
 #include "recognition/sample_match.h"
 #include "recognition/tile_geometry.h"
+#include "recognition/turned_match.h"
 #include "state/recognition.h"
 
 namespace qm {
@@ -25,7 +26,6 @@ constexpr COLORREF kFrameGrey = Rgb(0x56, 0x57, 0x57);
 constexpr COLORREF kFrameRed = Rgb(0xC2, 0x01, 0x25);
 constexpr COLORREF kTileFace = Rgb(0xEA, 0xE8, 0xCF);
 constexpr COLORREF kSpecialEdge = Rgb(0xC1, 0xB0, 0xBA);
-constexpr COLORREF kBlack = 0;
 constexpr int kMaxAreas = 120;
 constexpr int kEdgeReach = 30;  // a special tile's face lies left of its edge strip
 constexpr std::uint32_t kForgetAreasMs = 5000;
@@ -211,11 +211,7 @@ bool OrdinaryMatch(const CellRecord& a, const CellRecord& b, int allowance) {
 // Special tiles are drawn turned round as often as not, so the one is compared with the
 // other turned by half a turn.
 bool SpecialMatch(const CellRecord& a, const CellRecord& b) {
-  Bitmap turned = b.picture.Clone();
-  RotateBitmap(turned, 180);
-  Bitmap diff;
-  if (!DiffBitmaps(a.picture, turned, diff, kSpecialDiffTolerance, 0, 0)) return false;
-  return CountColorPixels(diff, kBlack, 0) >= kSpecialMinAgreeing;
+  return TurnedAgreesAtLeast(a.picture, b.picture, kSpecialDiffTolerance, kSpecialMinAgreeing);
 }
 
 }  // namespace
