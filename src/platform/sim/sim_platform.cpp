@@ -25,15 +25,24 @@ WinRect Intersect(const WinRect& a, const WinRect& b) {
 
 bool IsEmpty(const WinRect& r) { return r.right <= r.left || r.bottom <= r.top; }
 
-void FillFrame(Frame& frame, std::uint32_t colour) {
-  const std::uint8_t red = colour & 0xFF;
-  const std::uint8_t green = (colour >> 8) & 0xFF;
-  const std::uint8_t blue = (colour >> 16) & 0xFF;
-  for (std::size_t i = 0; i + 2 < frame.bgr.size(); i += 3) {
-    frame.bgr[i] = blue;
-    frame.bgr[i + 1] = green;
-    frame.bgr[i + 2] = red;
+// Fills pixels pixels from dst with one colour (blue, green, red): the first pixel is written,
+// then the filled part is copied after itself, doubling each time.
+void FillPixels(std::uint8_t* dst, std::size_t pixels, const std::uint8_t (&bgr)[3]) {
+  if (pixels == 0) return;
+  const std::size_t total = 3 * pixels;
+  std::memcpy(dst, bgr, 3);
+  for (std::size_t filled = 3; filled < total;) {
+    const std::size_t n = std::min(filled, total - filled);
+    std::memcpy(dst + filled, dst, n);
+    filled += n;
   }
+}
+
+void FillFrame(Frame& frame, std::uint32_t colour) {
+  const std::uint8_t bgr[3] = {static_cast<std::uint8_t>((colour >> 16) & 0xFF),
+                               static_cast<std::uint8_t>((colour >> 8) & 0xFF),
+                               static_cast<std::uint8_t>(colour & 0xFF)};
+  FillPixels(frame.bgr.data(), frame.bgr.size() / 3, bgr);
 }
 
 // A window's frame before its provider paints: sized to the window, in kSimWindowColour.
@@ -54,7 +63,7 @@ void FillArea(Frame& out, const WinRect& region, const WinRect& area, std::uint3
   for (int y = area.top; y < area.bottom; ++y) {
     std::uint8_t* row = out.bgr.data() + 3 * (static_cast<std::size_t>(y - region.top) * out.width +
                                               (area.left - region.left));
-    for (int x = area.left; x < area.right; ++x, row += 3) std::memcpy(row, bgr, 3);
+    FillPixels(row, static_cast<std::size_t>(area.right - area.left), bgr);
   }
 }
 
