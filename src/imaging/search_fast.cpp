@@ -69,6 +69,9 @@ constexpr int kRowPadding = kGroups * kMaxLanes;
 // kMinMapAllowance, where candidates need enough compared pixels to repay making the maps.
 constexpr int kMaxMaps = 4;
 constexpr int kMinMapAllowance = kCheckInterval;
+// Pair maps (see PairSteps) add up to two per step, so their counts reach at most the
+// allowance plus two per step between checks.
+constexpr int kMaxPairAllowance = 255 - 2 * kCheckInterval;
 
 using Bytes16 = std::uint8_t __attribute__((vector_size(16)));
 using Mask16 = std::int8_t __attribute__((vector_size(16)));
@@ -143,11 +146,11 @@ struct Planes {
                           templateHeight + std::max(templateHeight, kMinBandCandidates))),
         bytes(std::make_unique_for_overwrite<std::uint8_t[]>(
             static_cast<std::size_t>(rowStride) * static_cast<std::size_t>(capacity))) {
-    // The channels' padding is zeroed once: splitting writes only the pixels, and rows move
-    // with their padding.
+    // Every plane's padding is zeroed once: splitting and the maps write little past the
+    // pixels, and rows move with their padding.
     for (int row = 0; row < capacity; ++row) {
-      for (int channel = 0; channel < 3; ++channel) {
-        std::memset(bytes.get() + rowStride * row + channelStride * channel + source.width, 0,
+      for (int plane = 0; plane < 3 + maps; ++plane) {
+        std::memset(bytes.get() + rowStride * row + channelStride * plane + source.width, 0,
                     kRowPadding);
       }
     }
@@ -168,7 +171,7 @@ struct Planes {
 
 // The longest plane row of a haystack width, in 64-bit arithmetic.
 std::int64_t PlaneRowStride(int haystackWidth) {
-  return (3 + kMaxMaps) * (static_cast<std::int64_t>(haystackWidth) + kRowPadding);
+  return (3 + 2 * kMaxMaps) * (static_cast<std::int64_t>(haystackWidth) + kRowPadding);
 }
 
 // The template's most common colour, roughly: the first pixel of the most crowded cell when
@@ -331,8 +334,60 @@ std::vector<QuickMap> ChooseMaps(const std::vector<Step>& steps, std::size_t end
   return maps;
 }
 
+// The index of the map of a step's colour, or maps.size() when none is.
+std::size_t MapOf(const Step& step, const std::vector<QuickMap>& maps) {
+  std::size_t m = 0;
+  while (m < maps.size() && !maps[m].Matches(step)) ++m;
+  return m;
+}
+
+// A quick channel of 3 marks a step that counts its pixel and the one to its right from a pair
+// map (see PairSteps).
+constexpr int kPairChannel = 3;
+
+// For a template counted from maps alone: joins each step, in order, with the step of the
+// pixel to its right when that one is of the same colour and not taken yet, so the pair is
+// counted with one read of a pair map, whose byte for a haystack pixel is the sum of the map's
+// bytes for it and for the pixel to its right. The count over all steps stays the number of
+// mismatching pixels. Takes and leaves MakeSteps' positions; false (steps unchanged) when no
+// two pixels pair.
+bool PairSteps(std::vector<Step>& steps, const std::vector<QuickMap>& maps, int width) {
+  const std::size_t count = steps.size();
+  auto position = [width](const Step& step) {
+    return static_cast<std::size_t>(step.offset) * static_cast<std::size_t>(width) +
+           static_cast<std::size_t>(step.quickOffset >> 2);
+  };
+  std::vector<std::size_t> mapAt(count);
+  for (const Step& step : steps) mapAt[position(step)] = MapOf(step, maps);
+  std::vector<std::uint8_t> taken(count, 0);
+  std::vector<Step> paired;
+  std::vector<Step> single;
+  paired.reserve(count);
+  for (const Step& step : steps) {
+    const std::size_t at = position(step);
+    if (taken[at]) continue;
+    taken[at] = 1;
+    Step out = step;
+    const int c = step.quickOffset >> 2;
+    if (c + 1 < width && !taken[at + 1] && mapAt[at + 1] == mapAt[at]) {
+      taken[at + 1] = 1;
+      out.quickOffset = 4 * c + kPairChannel;
+      paired.push_back(out);
+    } else {
+      single.push_back(out);
+    }
+  }
+  if (paired.empty()) return false;
+  // Pairs first: most candidates fail within them, so the maps of single pixels are seldom
+  // read and the planes the scan works on stay few.
+  paired.insert(paired.end(), single.begin(), single.end());
+  steps = std::move(paired);
+  return true;
+}
+
 // Turns MakeSteps' positions into offsets in the planes. The first quickCount steps read
-// their quick comparison from the maps when there are maps (which then cover them all).
+// their quick comparison from the maps when there are maps (which then cover them all), or
+// from the pair maps that follow the maps for pairs.
 void LayOutSteps(std::vector<Step>& steps, std::size_t quickCount,
                  const std::vector<QuickMap>& maps, std::ptrdiff_t rowStride,
                  std::ptrdiff_t channelStride) {
@@ -341,13 +396,10 @@ void LayOutSteps(std::vector<Step>& steps, std::size_t quickCount,
     const std::ptrdiff_t r = step.offset;
     const std::ptrdiff_t c = step.quickOffset >> 2;
     std::ptrdiff_t channel = step.quickOffset & 3;
-    if (i < quickCount) {
-      for (std::size_t m = 0; m < maps.size(); ++m) {
-        if (maps[m].Matches(step)) {
-          channel = 3 + static_cast<std::ptrdiff_t>(m);
-          break;
-        }
-      }
+    const std::size_t m = i < quickCount ? MapOf(step, maps) : maps.size();
+    if (m < maps.size()) {
+      const std::size_t pairs = channel == kPairChannel ? maps.size() : 0;
+      channel = 3 + static_cast<std::ptrdiff_t>(pairs + m);
     }
     step.offset = static_cast<std::int32_t>(rowStride * r + c);
     step.quickOffset = static_cast<std::int32_t>(step.offset + channelStride * channel);
@@ -482,13 +534,14 @@ struct LaneScan {
     std::ptrdiff_t quickSteps;
     bool mapped;        // the quick steps read mismatch maps
     bool quickIsExact;  // the quick steps are all steps, read from maps: no full pass
+    bool paired;        // and some of them read pair maps, counting up to two pixels
   };
 
-  // Fills the mismatch maps of haystack rows first to end - 1 from their planes, padding
-  // included (the padding's zeros give defined values past the row's end).
+  // Fills the mismatch maps of haystack rows first to end - 1 from their planes, in whole
+  // vectors that reach a little into the padding (whose zeros give defined values there).
   static QM_ALWAYS_INLINE void MakeMaps(Planes& planes, int first, int end,
-                                        const std::vector<QuickMap>& maps) {
-    const std::ptrdiff_t vectors = planes.channelStride / kLanes;
+                                        const std::vector<QuickMap>& maps, bool pairs) {
+    const std::ptrdiff_t vectors = (planes.source.width + kLanes - 1) / kLanes;
     for (int y = first; y < end; ++y) {
       std::uint8_t* row = planes.MutableRow(y);
       for (std::size_t m = 0; m < maps.size(); ++m) {
@@ -507,8 +560,14 @@ struct LaneScan {
           }
           std::memcpy(map + v * kLanes, &outside, sizeof outside);
         }
-        const std::ptrdiff_t done = vectors * kLanes;  // the rest lies in the padding
-        std::memset(map + done, 0, static_cast<std::size_t>(planes.channelStride - done));
+        if (!pairs) continue;
+        // The pair map after the maps: a byte is its pixel's map byte plus the next one's
+        // (0, -1 or -2 as bytes).
+        std::uint8_t* pair = map + static_cast<std::ptrdiff_t>(maps.size()) * planes.channelStride;
+        for (std::ptrdiff_t v = 0; v < vectors; ++v) {
+          const Bytes sum = Load(map + v * kLanes) + Load(map + v * kLanes + 1);
+          std::memcpy(pair + v * kLanes, &sum, sizeof sum);
+        }
       }
     }
   }
@@ -612,7 +671,10 @@ struct LaneScan {
                                       const Limits& limits, Mask (&failed)[kGroups]) {
     // No lane can exceed the allowance before allowance + 1 pixels were compared, so the first
     // check comes only then.
-    const std::ptrdiff_t firstCheck = static_cast<std::ptrdiff_t>(limits.allowance) + 1;
+    // (A step of pairs counts up to two: no lane exceeds it before half as many steps.)
+    const std::ptrdiff_t firstCheck = limits.paired
+                                          ? static_cast<std::ptrdiff_t>(limits.allowance) / 2 + 1
+                                          : static_cast<std::ptrdiff_t>(limits.allowance) + 1;
     if (limits.allowance <= kMaxNarrowAllowance) {
       Bytes headroom[kGroups];
       for (Bytes& lanes : headroom) lanes = Repeat(static_cast<std::uint8_t>(limits.allowance));
@@ -692,7 +754,16 @@ struct LaneScan {
       }
     }
     limits.mapped = !maps.empty();
-    Planes planes(haystack, templ.height, static_cast<int>(maps.size()));
+    // Counted from maps alone, neighbouring pixels of one colour in a row are counted in
+    // pairs, when the counts have room for two per step between checks.
+    limits.paired = limits.quickIsExact && allowance <= kMaxPairAllowance &&
+                    PairSteps(steps, maps, templ.width);
+    if (limits.paired) {
+      quickCount = steps.size();
+      limits.quickSteps = static_cast<std::ptrdiff_t>(quickCount);
+    }
+    const int mapPlanes = static_cast<int>(maps.size()) * (limits.paired ? 2 : 1);
+    Planes planes(haystack, templ.height, mapPlanes);
     LayOutSteps(steps, quickCount, maps, planes.rowStride, planes.channelStride);
     const int w = templ.width;
     const int h = templ.height;
@@ -700,7 +771,7 @@ struct LaneScan {
     constexpr int kCandidates = kGroups * kLanes;
     for (int y0 = 0; y0 <= haystack.height - h; ++y0) {
       const int firstSplit = SplitRows(planes, y0, y0 + h, split);
-      if (limits.mapped) MakeMaps(planes, firstSplit, y0 + h, maps);
+      if (limits.mapped) MakeMaps(planes, firstSplit, y0 + h, maps, limits.paired);
       const std::uint8_t* row = planes.Row(y0);
       for (int x0 = 0; x0 <= lastX; x0 += kCandidates) {
         Mask failed[kGroups];

@@ -195,6 +195,7 @@ class RandomSearches {
     int maxHaystackWidth, maxHaystackHeight;  // for a large case; the others are small
     int maxTemplateSide;                      // for a large case; the others up to 12
     int maxPercent;
+    bool flat = false;  // flat colours only: templates of few colours, counted from maps
   };
 
   explicit RandomSearches(std::uint32_t seed) : rng_(seed) {}
@@ -207,7 +208,7 @@ class RandomSearches {
     const int side = large ? limits.maxTemplateSide : 12;
     const int w = Uniform(1, std::min(W + 1, side));
     const int h = Uniform(1, std::min(H + 1, side));
-    const int noise = Uniform(0, 12);
+    const int noise = limits.flat ? 0 : Uniform(0, 12);
 
     // A few flat colours with noise, like screen content.
     COLORREF palette[4];
@@ -225,7 +226,7 @@ class RandomSearches {
       for (int x = 0; x < W; ++x) haystack.SetPixel(x, y, jitter(palette[Uniform(0, colours - 1)]));
     int tolerance = Uniform(0, 40);
     Bitmap templ = Bitmap::Black(w, h);
-    if (iteration % 3 == 2) {
+    if (iteration % 3 == 2 && !limits.flat) {
       // Like a sprite: symbol pixels of a few flat colours over a background that varies
       // within the tolerance, so the pixels compared first have few colours and the rest many.
       const int shade = std::clamp(tolerance, 0, 12);
@@ -321,6 +322,18 @@ TEST_F(SearchTest, FastScanMatchesThePlainScan) {
   // Both outcomes must be well represented, or the comparison proves little.
   EXPECT_GT(searches.found, 500);
   EXPECT_GT(searches.notFound, 500);
+}
+
+// Templates of a few flat colours with allowances the maps take (every case large): their
+// mismatches are read from per-colour maps, neighbouring pixels of a colour in pairs.
+TEST_F(SearchTest, FastScanMatchesThePlainScanOnFlatColours) {
+  RandomSearches searches(9173);
+  for (int iteration = 0; iteration < 300; ++iteration) {
+    SCOPED_TRACE(iteration);
+    if (!searches.Compare(iteration, {1, 120, 60, 24, 40, true})) return;
+  }
+  EXPECT_GT(searches.found, 100);
+  EXPECT_GT(searches.notFound, 100);
 }
 
 // Allowances beyond what 8-bit counters hold (the counts go through wider totals), taller
