@@ -217,20 +217,20 @@ QM_ALWAYS_INLINE int Farthest(const Distances& e) {
   return e.d[2] > e.d[firstTwo] ? 2 : firstTwo;
 }
 
-bool StandsOut(const std::uint8_t* p, const std::uint8_t* common, int tolerance) {
-  const Distances e = DistancesFrom(p, common);
-  return std::max(e.d[0], std::max(e.d[1], e.d[2])) > tolerance;
-}
-
-// The channel in which a template pixel is most likely to differ from the haystack: where it
-// stands out most from the common colour, or, for a pixel of about the common colour, where
-// its value is most extreme.
-int QuickChannel(const std::uint8_t* pixel, const std::uint8_t* common, int tolerance) {
+// How a template pixel is compared: whether it stands out from the common colour (some
+// channel differs by more than the tolerance), and its quick channel, the one in which it is
+// most likely to differ from the haystack: where it stands out most from the common colour,
+// or, for a pixel of about the common colour, where its value is most extreme.
+struct PixelRole {
+  bool standsOut;
+  int quickChannel;
+};
+PixelRole RoleOf(const std::uint8_t* pixel, const std::uint8_t* common, int tolerance) {
   const Distances fromCommon = DistancesFrom(pixel, common);
   const int best = Farthest(fromCommon);
-  if (fromCommon.d[best] > tolerance) return best;
+  if (fromCommon.d[best] > tolerance) return {true, best};
   static constexpr std::uint8_t kMiddle[3] = {128, 128, 128};
-  return Farthest(DistancesFrom(pixel, kMiddle));
+  return {false, Farthest(DistancesFrom(pixel, kMiddle))};
 }
 
 // One template pixel: where it lies relative to a candidate's top-left byte in the planes, and
@@ -242,7 +242,7 @@ int QuickChannel(const std::uint8_t* pixel, const std::uint8_t* common, int tole
 // vector width.
 struct Step {
   std::int32_t offset;       // blue byte of the pixel
-  std::int32_t quickOffset;  // the byte of its quick channel (see QuickChannel)
+  std::int32_t quickOffset;  // the byte of its quick channel (see PixelRole)
   std::uint8_t biasedLow[3];
   std::uint8_t biasedWidth[3];
   std::uint8_t quickLow;  // the quick channel's pair
@@ -265,10 +265,17 @@ std::vector<Step> MakeSteps(ConstPixelView templ, int tolerance) {
   };
   while (gcd(stride, count) != 1) ++stride;
 
+  // Each pixel's role, in row order, as 4 for standing out plus the quick channel.
+  std::vector<std::uint8_t> roles(static_cast<std::size_t>(count));
   std::size_t standing = 0;
-  for (int r = 0; r < templ.height; ++r) {
+  for (int r = 0, i = 0; r < templ.height; ++r) {
     const std::uint8_t* p = templ.Row(r);
-    for (int c = 0; c < templ.width; ++c, p += 3) standing += StandsOut(p, common, tolerance);
+    for (int c = 0; c < templ.width; ++c, p += 3, ++i) {
+      const PixelRole role = RoleOf(p, common, tolerance);
+      standing += role.standsOut;
+      roles[static_cast<std::size_t>(i)] =
+          static_cast<std::uint8_t>((role.standsOut ? 4 : 0) | role.quickChannel);
+    }
   }
   std::vector<Step> steps(static_cast<std::size_t>(count));
   std::size_t nextStanding = 0;
@@ -280,14 +287,16 @@ std::vector<Step> MakeSteps(ConstPixelView templ, int tolerance) {
   int c = 0;
   for (std::int64_t i = 0; i < count; ++i) {
     const std::uint8_t* p = templ.At(c, r);
-    Step& step = steps[StandsOut(p, common, tolerance) ? nextStanding++ : nextOther++];
+    const int role = roles[static_cast<std::size_t>(r) * static_cast<std::size_t>(templ.width) +
+                           static_cast<std::size_t>(c)];
+    Step& step = steps[(role & 4) != 0 ? nextStanding++ : nextOther++];
     for (int channel = 0; channel < 3; ++channel) {
       const int low = std::max(p[channel] - tolerance, 0);
       const int high = std::min(p[channel] + tolerance, 255);
       step.biasedLow[channel] = static_cast<std::uint8_t>((low + 128) & 0xFF);
       step.biasedWidth[channel] = static_cast<std::uint8_t>((high - low - 128) & 0xFF);
     }
-    const int quick = QuickChannel(p, common, tolerance);
+    const int quick = role & 3;
     step.offset = r;
     step.quickOffset = 4 * c + quick;
     step.quickLow = step.biasedLow[quick];
