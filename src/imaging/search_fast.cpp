@@ -662,6 +662,39 @@ struct LaneScan {
     }
   }
 
+  // Without an allowance a lane fails at its first mismatch, so nothing is counted: the
+  // mismatches of each step go straight into the failed masks, and the groups are done once
+  // every lane has failed.
+  template <bool kOneChannel>
+  static QM_ALWAYS_INLINE void FailGroups(const std::uint8_t* base, const Step* step,
+                                          std::ptrdiff_t count, std::ptrdiff_t channelStride,
+                                          Mask (&failed)[kGroups]) {
+    // Combined as bytes: GCC builds an OR of wide comparison results lane by lane.
+    Bytes out[kGroups];
+    for (int g = 0; g < kGroups; ++g) out[g] = (Bytes)failed[g];
+    for (const Step* const end = step + count; step != end; ++step) {
+      if constexpr (kOneChannel) {
+        const Bytes low = Repeat(step->quickLow);
+        const Mask width = (Mask)Repeat(step->quickWidth);
+        const std::uint8_t* at = base + step->quickOffset;
+        for (int g = 0; g < kGroups; ++g) out[g] |= (Bytes)Outside(Load(at + g * kLanes), low, width);
+      } else {
+        for (int channel = 0; channel < 3; ++channel) {
+          const Bytes low = Repeat(step->biasedLow[channel]);
+          const Mask width = (Mask)Repeat(step->biasedWidth[channel]);
+          const std::uint8_t* at = base + step->offset + channel * channelStride;
+          for (int g = 0; g < kGroups; ++g) {
+            out[g] |= (Bytes)Outside(Load(at + g * kLanes), low, width);
+          }
+        }
+      }
+      Bytes all = out[0];
+      for (int g = 1; g < kGroups; ++g) all &= out[g];
+      if (AllLanesSet((Mask)all)) break;
+    }
+    for (int g = 0; g < kGroups; ++g) failed[g] = (Mask)out[g];
+  }
+
   // The lanes' remaining allowance after totals mismatches, as a byte: at most 255, and 0 for
   // lanes already past it (which have failed).
   static QM_ALWAYS_INLINE Bytes Headroom(const Wide& totals, int allowance) {
@@ -678,6 +711,12 @@ struct LaneScan {
   static QM_ALWAYS_INLINE void Decide(const std::uint8_t* base, const Step* steps,
                                       std::ptrdiff_t count, std::ptrdiff_t channelStride,
                                       const Limits& limits, Mask (&failed)[kGroups]) {
+    if constexpr (!kMapped) {
+      if (limits.allowance == 0) {
+        FailGroups<kOneChannel>(base, steps, count, channelStride, failed);
+        return;
+      }
+    }
     // No lane can exceed the allowance before allowance + 1 pixels were compared, so the first
     // check comes only then.
     // (A step of pairs counts up to two: no lane exceeds it before half as many steps.)
