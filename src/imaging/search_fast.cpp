@@ -609,12 +609,12 @@ struct LaneScan {
   // once for all, into misses. Checks the counts against the lanes' headroom (a lane fails
   // when its count exceeds its headroom) first after firstCheck steps, then every
   // checkInterval steps and after the last, setting failed lanes in the failed masks; returns
-  // early once every lane has failed. With kOneChannel only each pixel's quick channel is
+  // early once every lane has failed, and whether every lane has. With kOneChannel only each pixel's quick channel is
   // compared: a pixel that differs there is certainly a mismatch, so the count is a lower
   // bound and every lane it fails truly fails. With kMapped the quick comparisons are read
   // from the mismatch maps.
   template <bool kOneChannel, bool kMapped>
-  static QM_ALWAYS_INLINE void CountGroups(const std::uint8_t* base, const Step* step,
+  static QM_ALWAYS_INLINE bool CountGroups(const std::uint8_t* base, const Step* step,
                                            std::ptrdiff_t count, std::ptrdiff_t firstCheck,
                                            int checkInterval, std::ptrdiff_t channelStride,
                                            const Bytes (&headroom)[kGroups],
@@ -658,20 +658,22 @@ struct LaneScan {
         }
       }
       for (int g = 0; g < kGroups; ++g) failed[g] |= (Mask)(misses[g] ^ bias) > biasedHeadroom[g];
-      if (AllFailed(failed)) return;
+      if (AllFailed(failed)) return true;
     }
+    return count == 0 && AllFailed(failed);
   }
 
   // Without an allowance a lane fails at its first mismatch, so nothing is counted: the
   // mismatches of each step go straight into the failed masks, and the groups are done once
-  // every lane has failed.
+  // every lane has failed. Returns whether every lane has.
   template <bool kOneChannel>
-  static QM_ALWAYS_INLINE void FailGroups(const std::uint8_t* base, const Step* step,
+  static QM_ALWAYS_INLINE bool FailGroups(const std::uint8_t* base, const Step* step,
                                           std::ptrdiff_t count, std::ptrdiff_t channelStride,
                                           Mask (&failed)[kGroups]) {
     // Combined as bytes: GCC builds an OR of wide comparison results lane by lane.
     Bytes out[kGroups];
     for (int g = 0; g < kGroups; ++g) out[g] = (Bytes)failed[g];
+    bool allFailed = false;
     for (const Step* const end = step + count; step != end; ++step) {
       if constexpr (kOneChannel) {
         const Bytes low = Repeat(step->quickLow);
@@ -690,9 +692,11 @@ struct LaneScan {
       }
       Bytes all = out[0];
       for (int g = 1; g < kGroups; ++g) all &= out[g];
-      if (AllLanesSet((Mask)all)) break;
+      allFailed = AllLanesSet((Mask)all);
+      if (allFailed) break;
     }
     for (int g = 0; g < kGroups; ++g) failed[g] = (Mask)out[g];
+    return allFailed || (count == 0 && AllFailed(failed));
   }
 
   // The lanes' remaining allowance after totals mismatches, as a byte: at most 255, and 0 for
@@ -706,15 +710,15 @@ struct LaneScan {
   }
 
   // Counts the mismatches of the first `count` steps for the groups of candidates at base and
-  // sets the lanes whose count exceeds the allowance in the failed masks.
+  // sets the lanes whose count exceeds the allowance in the failed masks; returns whether every
+  // lane has failed.
   template <bool kOneChannel, bool kMapped = false>
-  static QM_ALWAYS_INLINE void Decide(const std::uint8_t* base, const Step* steps,
+  static QM_ALWAYS_INLINE bool Decide(const std::uint8_t* base, const Step* steps,
                                       std::ptrdiff_t count, std::ptrdiff_t channelStride,
                                       const Limits& limits, Mask (&failed)[kGroups]) {
     if constexpr (!kMapped) {
       if (limits.allowance == 0) {
-        FailGroups<kOneChannel>(base, steps, count, channelStride, failed);
-        return;
+        return FailGroups<kOneChannel>(base, steps, count, channelStride, failed);
       }
     }
     // No lane can exceed the allowance before allowance + 1 pixels were compared, so the first
@@ -727,9 +731,9 @@ struct LaneScan {
       Bytes headroom[kGroups];
       for (Bytes& lanes : headroom) lanes = Repeat(static_cast<std::uint8_t>(limits.allowance));
       Bytes misses[kGroups] = {};
-      CountGroups<kOneChannel, kMapped>(base, steps, count, firstCheck, limits.checkInterval,
-                               channelStride, headroom, misses, failed);
-      return;
+      return CountGroups<kOneChannel, kMapped>(base, steps, count, firstCheck,
+                                               limits.checkInterval, channelStride, headroom,
+                                               misses, failed);
     }
     // Blocks short enough for 8-bit counts, checked against what is left of each lane's
     // allowance: a lane with 255 or more left cannot fail within a block, whose count stays
@@ -741,31 +745,33 @@ struct LaneScan {
       for (int g = 0; g < kGroups; ++g) headroom[g] = Headroom(totals[g], limits.allowance);
       Bytes misses[kGroups] = {};
       // No lane has more than `done` mismatches yet.
-      CountGroups<kOneChannel, kMapped>(base, steps + done, block,
-                               std::max<std::ptrdiff_t>(firstCheck - done, 1),
-                               limits.checkInterval, channelStride, headroom, misses, failed);
-      if (AllFailed(failed)) return;
+      if (CountGroups<kOneChannel, kMapped>(base, steps + done, block,
+                                            std::max<std::ptrdiff_t>(firstCheck - done, 1),
+                                            limits.checkInterval, channelStride, headroom,
+                                            misses, failed)) {
+        return true;
+      }
       for (int g = 0; g < kGroups; ++g) totals[g] += __builtin_convertvector(misses[g], Wide);
     }
+    return AllFailed(failed);
   }
 
   // Decides kGroups neighbouring groups of candidates: lanes set in the failed masks are out
   // from the start; on return every lane that exceeds the allowance is set. Most groups fail
   // in the quick one-channel pass, which costs a third of the full comparison; the others are
-  // then counted in full.
-  static QM_ALWAYS_INLINE void DecideGroups(const std::uint8_t* base,
+  // then counted in full. Returns whether every lane has failed.
+  static QM_ALWAYS_INLINE bool DecideGroups(const std::uint8_t* base,
                                             const std::vector<Step>& steps,
                                             std::ptrdiff_t channelStride, const Limits& limits,
                                             Mask (&failed)[kGroups]) {
     const std::ptrdiff_t count = static_cast<std::ptrdiff_t>(steps.size());
     const std::ptrdiff_t quickCount = std::min(count, limits.quickSteps);
-    if (limits.mapped) {
-      Decide<true, true>(base, steps.data(), quickCount, channelStride, limits, failed);
-    } else {
-      Decide<true>(base, steps.data(), quickCount, channelStride, limits, failed);
-    }
-    if (limits.quickIsExact || AllFailed(failed)) return;
-    Decide<false>(base, steps.data(), count, channelStride, limits, failed);
+    const bool allFailed =
+        limits.mapped
+            ? Decide<true, true>(base, steps.data(), quickCount, channelStride, limits, failed)
+            : Decide<true>(base, steps.data(), quickCount, channelStride, limits, failed);
+    if (limits.quickIsExact || allFailed) return allFailed;
+    return Decide<false>(base, steps.data(), count, channelStride, limits, failed);
   }
 
   // Marks the lanes of the group starting at x0 that lie past the last candidate lastX.
@@ -826,8 +832,7 @@ struct LaneScan {
         for (int g = 0; g < kGroups; ++g) {
           failed[g] = x0 + kCandidates - 1 > lastX ? PastTheEnd(x0 + g * kLanes, lastX) : Mask{};
         }
-        DecideGroups(row + x0, steps, planes.channelStride, limits, failed);
-        if (AllFailed(failed)) continue;
+        if (DecideGroups(row + x0, steps, planes.channelStride, limits, failed)) continue;
         // Read lane by lane from a copy, so the masks themselves can stay in registers.
         std::int8_t lanes[kCandidates];
         for (int g = 0; g < kGroups; ++g) std::memcpy(lanes + g * kLanes, &failed[g], kLanes);
