@@ -823,15 +823,18 @@ struct LaneScan {
     const int h = templ.height;
     const int lastX = haystack.width - w;
     constexpr int kCandidates = kGroups * kLanes;
+    // The lanes past the last candidate, out from the start: the same in every row, so they
+    // are marked once.
+    const int lastGroupsX = lastX - lastX % kCandidates;
+    Mask pastTheEnd[kGroups];
+    for (int g = 0; g < kGroups; ++g) pastTheEnd[g] = PastTheEnd(lastGroupsX + g * kLanes, lastX);
     for (int y0 = 0; y0 <= haystack.height - h; ++y0) {
       const int firstSplit = SplitRows(planes, y0, y0 + h, split);
       if (limits.mapped) MakeMaps(planes, firstSplit, y0 + h, maps, limits.paired);
       const std::uint8_t* row = planes.Row(y0);
       for (int x0 = 0; x0 <= lastX; x0 += kCandidates) {
         Mask failed[kGroups];
-        for (int g = 0; g < kGroups; ++g) {
-          failed[g] = x0 + kCandidates - 1 > lastX ? PastTheEnd(x0 + g * kLanes, lastX) : Mask{};
-        }
+        for (int g = 0; g < kGroups; ++g) failed[g] = x0 == lastGroupsX ? pastTheEnd[g] : Mask{};
         if (DecideGroups(row + x0, steps, planes.channelStride, limits, failed)) continue;
         // Read lane by lane from a copy, so the masks themselves can stay in registers.
         std::int8_t lanes[kCandidates];
