@@ -371,10 +371,35 @@ class RunComponents {
     const int h = mask.height;
     const int reach = eightNeighbours ? 1 : 0;
     runs_.reserve(static_cast<std::size_t>(h) * 64);
+    // The colour bits of the row and of the row above, 64 pixels to a word.
+    const std::size_t words = (static_cast<std::size_t>(w) + 63) / 64;
+    std::vector<std::uint64_t> bits(words);
+    std::vector<std::uint64_t> bitsAbove(words);
     int previousFirst = 0;  // the runs of the row above: previousFirst .. rowFirst - 1
     for (int y = 0; y < h; ++y) {
       const std::uint8_t* row = mask.bits.get() + static_cast<std::size_t>(y) * w;
       const int rowFirst = static_cast<int>(runs_.size());
+      for (std::size_t i = 0; i < words; ++i) {
+        const int base = static_cast<int>(64 * i);
+        bits[i] = ColourBits(row + base, std::min(64, w - base));
+      }
+      if (y > 0 && bits == bitsAbove) {
+        // A row like the one above: each run touches only the run above it, whose component
+        // it joins.
+        for (int j = previousFirst; j < rowFirst; ++j) {
+          const Run above = runs_[static_cast<std::size_t>(j)];
+          const int label = Find(above.label);
+          Component& c = components_[static_cast<std::size_t>(label)];
+          c.bounds.bottom = y;
+          c.pixels += above.right - above.left + 1;
+          c.touchesEdge = c.touchesEdge || y == h - 1;
+          runs_.push_back({above.left, above.right, y, label});
+          Count(&detail::RegionWork::pixelVisits, work, above.right - above.left + 2);
+        }
+        previousFirst = rowFirst;
+        continue;
+      }
+      std::swap(bits, bitsAbove);  // bitsAbove holds this row from here on
       int above = previousFirst;
       // Runs of both rows are sorted and disjoint, so one merge finds every touching pair.
       auto addRun = [&](int left, int right) {
@@ -407,16 +432,16 @@ class RunComponents {
       bool inRun = false;
       for (int base = 0; base < w; base += 64) {
         const int n = std::min(64, w - base);
-        const std::uint64_t bits = ColourBits(row + base, n);
-        const std::uint64_t before = (bits << 1) | (inRun ? 1 : 0);
-        for (std::uint64_t changes = bits ^ before; changes != 0; changes &= changes - 1) {
+        const std::uint64_t word = bitsAbove[static_cast<std::size_t>(base / 64)];
+        const std::uint64_t before = (word << 1) | (inRun ? 1 : 0);
+        for (std::uint64_t changes = word ^ before; changes != 0; changes &= changes - 1) {
           const int x = base + std::countr_zero(changes);
           if (x >= w) break;  // past the row: it ends in the colour
           if (inRun) addRun(start, x - 1);
           start = x;
           inRun = !inRun;
         }
-        inRun = ((bits >> (n - 1)) & 1) != 0;
+        inRun = ((word >> (n - 1)) & 1) != 0;
       }
       if (inRun) addRun(start, w - 1);
       previousFirst = rowFirst;
