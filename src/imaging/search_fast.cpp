@@ -31,6 +31,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <utility>
 #include <vector>
 
@@ -310,6 +311,74 @@ std::vector<Step> MakeSteps(ConstPixelView templ, int tolerance) {
     if (r >= templ.height) r -= templ.height;
   }
   return steps;
+}
+
+// The step tables of the templates searched most recently. The program searches its own few
+// pictures again and again (every recognition step searches the same buttons), and making a
+// table costs more than a search that fails at once; a table is kept with a copy of its
+// template's pixels and handed out again only for the same pixels and tolerance.
+class StepCache {
+ public:
+  std::vector<Step> Steps(ConstPixelView templ, int tolerance) {
+    const std::int64_t pixels = static_cast<std::int64_t>(templ.width) * templ.height;
+    if (pixels > kMaxPixels) return MakeSteps(templ, tolerance);
+    std::vector<std::uint8_t> key = Pixels(templ);
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      ++clock_;
+      for (Entry& entry : entries_) {
+        if (entry.width == templ.width && entry.height == templ.height &&
+            entry.tolerance == tolerance && entry.pixels == key) {
+          entry.lastUse = clock_;
+          return entry.steps;
+        }
+      }
+    }
+    std::vector<Step> made = MakeSteps(templ, tolerance);
+    std::lock_guard<std::mutex> lock(mutex_);
+    Entry entry{templ.width, templ.height, tolerance, std::move(key), made, ++clock_};
+    if (entries_.size() < kMaxEntries) {
+      entries_.push_back(std::move(entry));
+    } else {
+      *std::min_element(entries_.begin(), entries_.end(), [](const Entry& a, const Entry& b) {
+        return a.lastUse < b.lastUse;
+      }) = std::move(entry);
+    }
+    return made;
+  }
+
+ private:
+  // Templates up to this size are kept (the program's pictures hold at most 2,520 pixels),
+  // this many: at most about 5 MB with their tables.
+  static constexpr std::int64_t kMaxPixels = 64 * 64;
+  static constexpr std::size_t kMaxEntries = 64;
+
+  struct Entry {
+    int width;
+    int height;
+    int tolerance;
+    std::vector<std::uint8_t> pixels;  // rows from the top, without padding
+    std::vector<Step> steps;
+    std::uint64_t lastUse;
+  };
+
+  static std::vector<std::uint8_t> Pixels(ConstPixelView templ) {
+    const std::size_t rowBytes = 3 * static_cast<std::size_t>(templ.width);
+    std::vector<std::uint8_t> pixels(rowBytes * static_cast<std::size_t>(templ.height));
+    for (int y = 0; y < templ.height; ++y) {
+      std::memcpy(pixels.data() + rowBytes * static_cast<std::size_t>(y), templ.Row(y), rowBytes);
+    }
+    return pixels;
+  }
+
+  std::mutex mutex_;
+  std::vector<Entry> entries_;
+  std::uint64_t clock_ = 0;
+};
+
+std::vector<Step> CachedSteps(ConstPixelView templ, int tolerance) {
+  static StepCache cache;
+  return cache.Steps(templ, tolerance);
 }
 
 // A mismatch map: for every haystack pixel, 0xFF where it lies outside one template colour's
@@ -791,7 +860,7 @@ struct LaneScan {
     limits.checkInterval = std::min(allowance + 1, kCheckInterval);
     // Groups that the quick pass has not failed by then are rarely failed by it later.
     limits.quickSteps = static_cast<std::ptrdiff_t>(allowance) + 1 + 2 * kCheckInterval;
-    std::vector<Step> steps = MakeSteps(templ, tolerance);
+    std::vector<Step> steps = CachedSteps(templ, tolerance);
     std::size_t quickCount = std::min(steps.size(), static_cast<std::size_t>(limits.quickSteps));
     // A template of few colours is counted from maps alone; otherwise the quick steps read maps
     // when they are of few colours.

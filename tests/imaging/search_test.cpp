@@ -132,6 +132,27 @@ TEST_F(SearchTest, FuzzyPassesAtTheAllowanceAndFailsOneAbove) {
   }
 }
 
+// The scan keeps what it prepares from a template for the next search of the same pixels: a
+// template changed in place (same picture, same size) must be searched as it is now.
+TEST_F(SearchTest, ATemplateChangedInPlaceIsSearchedAsItIsNow) {
+  const Bitmap first = Pattern(9, 7);
+  Bitmap second = Pattern(9, 7);
+  second.SetPixel(4, 3, Rgb(250, 5, 250));
+  Bitmap haystack = Filled(60, 30, kGrey);
+  Place(haystack, first, 5, 4);
+  Place(haystack, second, 40, 12);
+  Bitmap templ = first.Clone();
+  for (const COLORREF centre : {first.GetPixel(4, 3), second.GetPixel(4, 3), Rgb(1, 2, 3)}) {
+    templ.SetPixel(4, 3, centre);
+    for (int round = 0; round < 2; ++round) {  // the second search meets what the first kept
+      Point fast{-1, -1};
+      Point plain{-1, -1};
+      EXPECT_EQ(FindBitmap(haystack, templ, fast), detail::FindBitmapReference(haystack, templ, plain));
+      EXPECT_EQ(fast, plain) << "centre " << centre << " round " << round;
+    }
+  }
+}
+
 TEST_F(SearchTest, NothingFoundLeavesThePointAlone) {
   const Bitmap templ = Pattern(5, 5);
   const Bitmap haystack = Filled(20, 20, kGrey);
