@@ -55,10 +55,11 @@ struct Located {
   void Freeze() {
     WinRect rect;
     if (!sim.GetWindowRect(screen.gameWindow, rect)) std::abort();
-    Frame shown;
-    if (!sim.CaptureScreen(rect.left, rect.top, rect.Width(), rect.Height(), shown)) std::abort();
+    auto shown = std::make_shared<Frame>();
+    if (!sim.CaptureScreen(rect.left, rect.top, rect.Width(), rect.Height(), *shown)) std::abort();
+    // Held by pointer: the desktop copies a provider each time it paints the window.
     sim.SetContentProvider(screen.gameWindow, [shown](WindowId, Frame& frame) {
-      if (frame.width == shown.width && frame.height == shown.height) frame.bgr = shown.bgr;
+      if (frame.width == shown->width && frame.height == shown->height) frame.bgr = shown->bgr;
     });
   }
 };
