@@ -1,7 +1,7 @@
 // Near-colour rows: one plain kernel, compiled for the baseline processor and, where the
 // compiler can target it, for AVX2 (whose byte shuffles gather the pixels' answers sixteen at a
-// time), and, where the processor has them, 64-byte vectors that split 64 pixels into their
-// channels and test every colour on them; chosen once at start.
+// time), and, where the processor has them, vectors that split 64 pixels (AVX-512) or 32 pixels
+// (AVX2) into their channels and test every colour on them; chosen once at start.
 #include "imaging/near_row.h"
 
 #include <algorithm>
@@ -168,6 +168,110 @@ QM_NEAR_AVX512 void NearRowsAvx512(const std::uint8_t* row, const detail::NearBa
 }
 #endif
 
+#ifdef QM_NEAR_ROW_AVX2
+#define QM_NEAR_AVX2 __attribute__((target("avx2")))
+
+// Byte shuffle indexes that gather one channel of 16 pixels (48 bytes, three 16-byte pieces)
+// within a 16-byte lane: pick[channel][piece] puts byte 3p + channel of the pixels into place p
+// where it lies in that piece and zero elsewhere, so OR-ing the three shuffled pieces gives the
+// channel. Both lanes hold the same indexes.
+struct ChannelShuffles {
+  std::uint8_t pick[3][3][32];
+};
+
+constexpr ChannelShuffles MakeChannelShuffles() {
+  ChannelShuffles s{};
+  for (int c = 0; c < 3; ++c) {
+    for (int piece = 0; piece < 3; ++piece) {
+      for (int p = 0; p < 16; ++p) {
+        const int i = 3 * p + c - 16 * piece;
+        const std::uint8_t index = static_cast<std::uint8_t>(i >= 0 && i < 16 ? i : 0x80);
+        s.pick[c][piece][p] = index;
+        s.pick[c][piece][16 + p] = index;
+      }
+    }
+  }
+  return s;
+}
+
+alignas(32) constexpr ChannelShuffles kChannelShuffles = MakeChannelShuffles();
+
+// Each colour's bands as whole vectors: for every channel, 32 copies of low then of span. Kept
+// in memory and read by each colour's tests rather than held in registers, so that four colours'
+// worth never has to be spilled (Windows' stack is only 16-byte aligned, which 32-byte spills
+// can break).
+struct BandVectors {
+  std::uint8_t bytes[NearRows::kMaxNearColours][3][2][32];
+};
+
+// The flags of 32 pixels whose 96 bytes start at p, one 0/1 byte per pixel and colour: the
+// first 16 pixels go through the low lane, the next 16 through the high lane, so the channel
+// vectors come out in pixel order.
+QM_NEAR_AVX2 QM_NEAR_INLINE void NearThirtyTwo(const std::uint8_t* p, const BandVectors& bands,
+                                               int count, std::uint8_t* const* out,
+                                               std::size_t at) {
+  __m256i piece[3];
+  for (int j = 0; j < 3; ++j) {
+    const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * j));
+    const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 48 + 16 * j));
+    piece[j] = _mm256_inserti128_si256(_mm256_castsi128_si256(low), high, 1);
+  }
+  __m256i channel[3];
+  for (int c = 0; c < 3; ++c) {
+    __m256i gathered = _mm256_setzero_si256();
+    for (int j = 0; j < 3; ++j) {
+      const __m256i pick =
+          _mm256_load_si256(reinterpret_cast<const __m256i*>(kChannelShuffles.pick[c][j]));
+      gathered = _mm256_or_si256(gathered, _mm256_shuffle_epi8(piece[j], pick));
+    }
+    channel[c] = gathered;
+  }
+  const __m256i zero = _mm256_setzero_si256();
+  const __m256i one = _mm256_set1_epi8(1);
+  for (int k = 0; k < count; ++k) {
+    // A channel is out of its band when its distance above low, modulo 256, exceeds span:
+    // then the saturating difference from span is not zero.
+    __m256i far = zero;
+    for (int c = 0; c < 3; ++c) {
+      const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bands.bytes[k][c][0]));
+      const __m256i span =
+          _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bands.bytes[k][c][1]));
+      far = _mm256_or_si256(far, _mm256_subs_epu8(_mm256_sub_epi8(channel[c], low), span));
+    }
+    const __m256i near = _mm256_and_si256(_mm256_cmpeq_epi8(far, zero), one);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out[k] + at), near);
+  }
+}
+
+// 32 pixels at a time, every colour tested on the channels split once. The last, partial block
+// is copied into a local block and its flags copied out, so nothing past the row is read or
+// written.
+QM_NEAR_AVX2 void NearRowsAvx2(const std::uint8_t* row, const detail::NearBand* bands, int count,
+                               std::uint8_t* const* flags, int width) {
+  BandVectors vectors;
+  for (int k = 0; k < count; ++k) {
+    for (int c = 0; c < 3; ++c) {
+      std::memset(vectors.bytes[k][c][0], bands[k].low[c], 32);
+      std::memset(vectors.bytes[k][c][1], bands[k].span[c], 32);
+    }
+  }
+  int x = 0;
+  for (; x + 32 <= width; x += 32) {
+    NearThirtyTwo(row + 3 * static_cast<std::size_t>(x), vectors, count, flags,
+                  static_cast<std::size_t>(x));
+  }
+  if (x == width) return;
+  const std::size_t n = static_cast<std::size_t>(width - x);
+  std::uint8_t pixels[96] = {};
+  std::memcpy(pixels, row + 3 * static_cast<std::size_t>(x), 3 * n);
+  std::uint8_t tail[NearRows::kMaxNearColours][32];
+  std::uint8_t* tailOut[NearRows::kMaxNearColours];
+  for (int k = 0; k < count; ++k) tailOut[k] = tail[k];
+  NearThirtyTwo(pixels, vectors, count, tailOut, 0);
+  for (int k = 0; k < count; ++k) std::memcpy(flags[k] + x, tail[k], n);
+}
+#endif
+
 detail::NearRowKernel BestKernel() {
   static const detail::NearRowKernel best = detail::NearRowKernels().front().kernel;
   return best;
@@ -217,6 +321,10 @@ std::vector<NamedNearRowsKernel> NearRowsKernels() {
       __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("avx512vbmi")) {
     kernels.push_back({"avx512vbmi", NearRowsAvx512});
   }
+#endif
+#ifdef QM_NEAR_ROW_AVX2
+  __builtin_cpu_init();
+  if (__builtin_cpu_supports("avx2")) kernels.push_back({"avx2", NearRowsAvx2});
 #endif
   kernels.push_back({"plain", NearRowsPlain});
   return kernels;
