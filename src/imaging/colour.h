@@ -86,6 +86,9 @@ struct PixelFlags {
         height(h),
         bytes(std::make_unique_for_overwrite<std::uint8_t[]>(static_cast<std::size_t>(w) * h)) {}
   std::uint8_t* Row(int y) { return bytes.get() + static_cast<std::size_t>(y) * width; }
+  const std::uint8_t* Row(int y) const {
+    return bytes.get() + static_cast<std::size_t>(y) * width;
+  }
 };
 
 // FindNearColorRegions on the flags of the pixels near the colour, worked out already (for a

@@ -98,15 +98,8 @@ enum MaskBit : std::uint8_t {
 };
 static_assert(kColour == 1, "NearRow writes the colour bit as 1");
 
-// A mask of the picture's pixels, rows from the top.
-struct Mask {
-  int width = 0;
-  int height = 0;
-  std::unique_ptr<std::uint8_t[]> bits;  // every byte is written before it is read
-
-  std::uint8_t* Row(int y) { return bits.get() + static_cast<std::size_t>(y) * width; }
-  std::uint8_t& At(int x, int y) { return Row(y)[x]; }
-};
+// The search's mask: one byte of MaskBit flags per pixel, rows from the top.
+using Mask = PixelFlags;
 
 // The fill's view of the mask.
 class MaskCanvas {
@@ -114,11 +107,13 @@ class MaskCanvas {
   explicit MaskCanvas(Mask& mask) : mask_(mask) {}
   int Width() const { return mask_.width; }
   int Height() const { return mask_.height; }
-  bool Matches(int x, int y) const { return (mask_.At(x, y) & (kColour | kMarked)) == kColour; }
-  void Mark(int x, int y) { mask_.At(x, y) |= kMarked; }
-  void Unmark(int x, int y) { mask_.At(x, y) &= static_cast<std::uint8_t>(~kMarked); }
+  bool Matches(int x, int y) const { return (At(x, y) & (kColour | kMarked)) == kColour; }
+  void Mark(int x, int y) { At(x, y) |= kMarked; }
+  void Unmark(int x, int y) { At(x, y) &= static_cast<std::uint8_t>(~kMarked); }
 
  private:
+  std::uint8_t& At(int x, int y) const { return mask_.Row(y)[x]; }
+
   Mask& mask_;
 };
 
@@ -347,9 +342,7 @@ struct Component {
   Rect bounds;
   std::int64_t pixels = 0;
   bool touchesEdge = false;
-  bool decided = false;   // its starts are answered from the component (or by the fill)
-  bool rejected = false;  // no fill from any of its pixels is listed
-  bool listed = false;    // its bounds are listed, so every pixel of it is covered
+  bool decided = false;  // its starts are answered from the component (or by the fill)
 };
 
 // The mask's stretches of the colour (runs) in scan order, and the connected components they
@@ -377,7 +370,7 @@ class RunComponents {
     std::vector<std::uint64_t> bitsAbove(words);
     int previousFirst = 0;  // the runs of the row above: previousFirst .. rowFirst - 1
     for (int y = 0; y < h; ++y) {
-      const std::uint8_t* row = mask.bits.get() + static_cast<std::size_t>(y) * w;
+      const std::uint8_t* row = mask.Row(y);
       const int rowFirst = static_cast<int>(runs_.size());
       for (std::size_t i = 0; i < words; ++i) {
         const int base = static_cast<int>(64 * i);
@@ -520,9 +513,11 @@ void SearchMask(Mask& mask, const Limits& limits, bool eightNeighbours, std::vec
   RowCoverage cover(w, h, work);
   for (const Rect& r : list) cover.Add(r);
 
-  // The answer for a start pixel of component c: true and the patch when it is listed.
-  auto evaluate = [&](int x, int y, Component& c, Rect& patch) {
-    if (c.rejected) return false;
+  // The answer for the start pixel of a run: true and the patch when it is listed. A component
+  // whose answer holds for all its starts (none listed, or its bounds listed, which cover the
+  // rest of it) is settled, and its other starts are not looked at again.
+  auto evaluate = [&](const RunComponents::Run& run, Rect& patch) {
+    Component& c = components.ComponentOf(run);
     if (componentsDecide && !c.decided) {
       c.decided = true;
       const int widthExtent = c.bounds.right - c.bounds.left;
@@ -532,24 +527,20 @@ void SearchMask(Mask& mask, const Limits& limits, bool eightNeighbours, std::vec
         // The fill visits the whole component, or stops at the extents or the picture's edge.
         const bool listed = !c.touchesEdge && c.pixels > 1 && !tooSmall &&
                             widthExtent <= limits.maxWidth && heightExtent <= limits.maxHeight;
-        if (listed) {
-          patch = c.bounds;
-          c.listed = true;  // the rest of the component lies inside the listed bounds
-          return true;
-        }
-        c.rejected = true;
-        return false;
+        components.Settle(run);
+        if (listed) patch = c.bounds;
+        return listed;
       }
       // The depth limit may stop the fill early, but without reaching the edge its patch stays
       // inside the component's bounds.
       if (!c.touchesEdge && tooSmall) {
-        c.rejected = true;
+        components.Settle(run);
         return false;
       }
     }
-    const Rect start{x, y, x, y};
+    const Rect start{run.left, run.y, run.left, run.y};
     patch = start;
-    fill.Run(x, y, patch);
+    fill.Run(run.left, run.y, patch);
     return Accepted(patch, start, limits);
   };
 
@@ -572,11 +563,8 @@ void SearchMask(Mask& mask, const Limits& limits, bool eightNeighbours, std::vec
     if (components.Settled(run)) continue;
     while (coverRow < run.y) cover.BeginRow(++coverRow);
     if (cover.Covers(run.left)) continue;
-    Component& component = components.ComponentOf(run);
     Rect patch;
-    const bool accepted = evaluate(run.left, run.y, component, patch);
-    if (component.rejected || component.listed) components.Settle(run);
-    if (accepted) {
+    if (evaluate(run, patch)) {
       list.push_back(patch);
       if (maxCount != 0 && static_cast<long long>(list.size()) > maxCount) return;
       cover.Add(patch);
@@ -587,13 +575,10 @@ void SearchMask(Mask& mask, const Limits& limits, bool eightNeighbours, std::vec
 // The mask of the pixels near colour (exactly the colour with a tolerance of 0), or of every
 // pixel when all is set.
 Mask MakeMask(ConstPixelView view, COLORREF colour, int tolerance, bool all) {
-  Mask mask;
-  mask.width = view.width;
-  mask.height = view.height;
-  const std::size_t size = static_cast<std::size_t>(view.width) * view.height;
-  mask.bits = std::make_unique_for_overwrite<std::uint8_t[]>(size);
+  Mask mask(view.width, view.height);
   if (all) {
-    std::fill(mask.bits.get(), mask.bits.get() + size, std::uint8_t{kColour});
+    const std::size_t size = static_cast<std::size_t>(view.width) * view.height;
+    std::fill(mask.bytes.get(), mask.bytes.get() + size, std::uint8_t{kColour});
     return mask;
   }
   NearRow near(colour, tolerance, view.width);
@@ -642,11 +627,8 @@ void FindFlaggedRegions(PixelFlags flags, int minWidthExtent, int minHeightExten
                         int maxWidthExtent, int maxHeightExtent, std::vector<Rect>& list,
                         int maxCount, bool eightNeighbours) {
   if (flags.width <= 0 || flags.height <= 0 || !flags.bytes) return;
-  Mask mask;
-  mask.width = flags.width;
-  mask.height = flags.height;
-  mask.bits = std::move(flags.bytes);  // 1 is kColour, the other bits clear
-  SearchMask(mask, ClampedLimits(minWidthExtent, minHeightExtent, maxWidthExtent, maxHeightExtent),
+  // 1 is kColour, the other bits clear.
+  SearchMask(flags, ClampedLimits(minWidthExtent, minHeightExtent, maxWidthExtent, maxHeightExtent),
              eightNeighbours, list, maxCount, nullptr);
 }
 

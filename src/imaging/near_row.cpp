@@ -332,14 +332,16 @@ std::vector<NamedNearRowsKernel> NearRowsKernels() {
 
 }  // namespace detail
 
-NearRow::NearRow(COLORREF colour, int tolerance, int width)
-    : width_(std::max(width, 0)),
-      low_(3 * static_cast<std::size_t>(width_)),
-      span_(3 * static_cast<std::size_t>(width_)),
-      byteNear_(3 * static_cast<std::size_t>(width_)) {
+NearRow::NearRow(COLORREF colour, int tolerance, int width) : width_(std::max(width, 0)) {
   none_ = tolerance < 0;
   band_ = detail::BandOf(colour, std::max(tolerance, 0));
-  for (std::size_t i = 0; i < low_.size(); ++i) {
+  if (WideRowsKernel() != nullptr) return;  // the band is all the wide kernels read
+  // The byte loop reads the band repeated over the row.
+  const std::size_t bytes = 3 * static_cast<std::size_t>(width_);
+  low_.resize(bytes);
+  span_.resize(bytes);
+  byteNear_.resize(bytes);
+  for (std::size_t i = 0; i < bytes; ++i) {
     low_[i] = band_.low[i % 3];
     span_[i] = band_.span[i % 3];
   }

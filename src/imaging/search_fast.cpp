@@ -322,13 +322,11 @@ class StepCache {
   std::vector<Step> Steps(ConstPixelView templ, int tolerance) {
     const std::int64_t pixels = static_cast<std::int64_t>(templ.width) * templ.height;
     if (pixels > kMaxPixels) return MakeSteps(templ, tolerance);
-    std::vector<std::uint8_t> key = Pixels(templ);
     {
       std::lock_guard<std::mutex> lock(mutex_);
       ++clock_;
       for (Entry& entry : entries_) {
-        if (entry.width == templ.width && entry.height == templ.height &&
-            entry.tolerance == tolerance && entry.pixels == key) {
+        if (entry.tolerance == tolerance && SamePixels(entry, templ)) {
           entry.lastUse = clock_;
           return entry.steps;
         }
@@ -336,7 +334,7 @@ class StepCache {
     }
     std::vector<Step> made = MakeSteps(templ, tolerance);
     std::lock_guard<std::mutex> lock(mutex_);
-    Entry entry{templ.width, templ.height, tolerance, std::move(key), made, ++clock_};
+    Entry entry{templ.width, templ.height, tolerance, Pixels(templ), made, ++clock_};
     if (entries_.size() < kMaxEntries) {
       entries_.push_back(std::move(entry));
     } else {
@@ -361,6 +359,18 @@ class StepCache {
     std::vector<Step> steps;
     std::uint64_t lastUse;
   };
+
+  static bool SamePixels(const Entry& entry, ConstPixelView templ) {
+    if (entry.width != templ.width || entry.height != templ.height) return false;
+    const std::size_t rowBytes = 3 * static_cast<std::size_t>(templ.width);
+    for (int y = 0; y < templ.height; ++y) {
+      if (std::memcmp(entry.pixels.data() + rowBytes * static_cast<std::size_t>(y), templ.Row(y),
+                      rowBytes) != 0) {
+        return false;
+      }
+    }
+    return true;
+  }
 
   static std::vector<std::uint8_t> Pixels(ConstPixelView templ) {
     const std::size_t rowBytes = 3 * static_cast<std::size_t>(templ.width);

@@ -53,16 +53,42 @@ int SampleAllowance() {
   return static_cast<int>(static_cast<float>(allowance));
 }
 
-// Patches of one colour in the captured search region: the connected patches of pixels near
-// that colour (as if filtered to it on black) of the given extents, relative to the region.
-std::vector<Rect> AreaSearch(ConstPixelView capture, COLORREF colour, int tolerance,
-                             int minWidth, int maxWidth, int minHeight, int maxHeight,
-                             bool eightNeighbours) {
+// The patches searched for in the search region: the connected patches of pixels near a
+// colour (as if filtered to it on black) whose extents lie within the limits.
+struct PatchSearch {
+  NearColour near;
+  int minWidth;
+  int minHeight;
+  int maxWidth;
+  int maxHeight;
+  bool eightNeighbours;
+};
+
+constexpr PatchSearch kFacePatches{{kTileFace, 25}, 36, 43, 44, 51, true};
+constexpr PatchSearch kEdgePatches{{kSpecialEdge, 12}, 0, 39, 4, 47, false};
+
+// The patches in the captured search region, relative to it.
+std::vector<Rect> AreaSearch(ConstPixelView capture, const PatchSearch& search) {
   std::vector<Rect> areas;
-  FindNearColorRegions(capture, colour, tolerance, minWidth, minHeight, maxWidth, maxHeight, areas,
-                       kMaxAreas, eightNeighbours);
+  FindNearColorRegions(capture, search.near.colour, search.near.tolerance, search.minWidth,
+                       search.minHeight, search.maxWidth, search.maxHeight, areas, kMaxAreas,
+                       search.eightNeighbours);
   return areas;
 }
+
+// The same patches from the flags of the pixels near the colour, worked out already.
+std::vector<Rect> AreaSearch(PixelFlags flags, const PatchSearch& search) {
+  std::vector<Rect> areas;
+  FindFlaggedRegions(std::move(flags), search.minWidth, search.minHeight, search.maxWidth,
+                     search.maxHeight, areas, kMaxAreas, search.eightNeighbours);
+  return areas;
+}
+
+// The board lies inside the search region wherever the game area is.
+static_assert(TileSearchRegion(0, 0).left <= BoardRegion(0, 0).left &&
+              TileSearchRegion(0, 0).top <= BoardRegion(0, 0).top &&
+              BoardRegion(0, 0).right <= TileSearchRegion(0, 0).right &&
+              BoardRegion(0, 0).bottom <= TileSearchRegion(0, 0).bottom);
 
 // Whether the pixels CaptureRect gives for a rectangle of the game window can be read in
 // place from the window snapshot: the rectangle lies inside it.
@@ -107,15 +133,8 @@ struct ColourFindings {
   std::vector<Rect> edges;
 };
 
-constexpr NearColour kFace{kTileFace, 25};
-constexpr NearColour kEdge{kSpecialEdge, 12};
 constexpr NearColour kGrey{kFrameGrey, 0};
 constexpr NearColour kRed{kFrameRed, 4};
-
-void FaceAndEdgeSearch(ConstPixelView regionCapture, ColourFindings& found) {
-  found.faces = AreaSearch(regionCapture, kFace.colour, kFace.tolerance, 36, 44, 43, 51, true);
-  found.edges = AreaSearch(regionCapture, kEdge.colour, kEdge.tolerance, 0, 4, 39, 47, false);
-}
 
 // Each region read on its own, colour by colour: for regions that must be copied out of the
 // window.
@@ -127,7 +146,9 @@ ColourFindings SearchColoursApart(WindowId window, Rect region, Rect board) {
   found.redFound = FrameBounds(boardCapture, board, kRed.colour, kRed.tolerance, found.red);
   boardCopy.Reset();
   Bitmap regionCopy;
-  FaceAndEdgeSearch(RegionPixels(window, region, regionCopy), found);
+  const ConstPixelView regionCapture = RegionPixels(window, region, regionCopy);
+  found.faces = AreaSearch(regionCapture, kFacePatches);
+  found.edges = AreaSearch(regionCapture, kEdgePatches);
   return found;
 }
 
@@ -139,7 +160,7 @@ ColourFindings SearchColoursInOnePass(ConstPixelView search, Rect region, Rect b
   const int height = search.height;
   const int boardX = board.left - region.left;
   const int boardY = board.top - region.top;
-  const NearColour colours[4] = {kFace, kEdge, kGrey, kRed};
+  const NearColour colours[4] = {kFacePatches.near, kEdgePatches.near, kGrey, kRed};
   NearRows near(colours, width);
   PixelFlags faces(width, height);
   PixelFlags edges(width, height);
@@ -164,8 +185,8 @@ ColourFindings SearchColoursInOnePass(ConstPixelView search, Rect region, Rect b
   if (found.greyFound) found.grey = toWindow(found.grey);
   found.redFound = redScan.Result(found.red);
   if (found.redFound) found.red = toWindow(found.red);
-  FindFlaggedRegions(std::move(faces), 36, 43, 44, 51, found.faces, kMaxAreas, true);
-  FindFlaggedRegions(std::move(edges), 0, 39, 4, 47, found.edges, kMaxAreas, false);
+  found.faces = AreaSearch(std::move(faces), kFacePatches);
+  found.edges = AreaSearch(std::move(edges), kEdgePatches);
   return found;
 }
 
@@ -230,12 +251,10 @@ std::string GameScreen::ReadTiles() {
   myTileCell = -1;
 
   // The game frames a selected tile, grey or red depending on the theme. The board lies
-  // inside the search region, so when both are read in place all colours come from one pass.
+  // inside the search region, so when that is read in place all colours come from one pass.
   const Rect frameRegion = BoardRegion(originX, originY);
   ColourFindings found;
-  if (InSnapshot(gameWindow, region) && InSnapshot(gameWindow, frameRegion) &&
-      frameRegion.left >= region.left && frameRegion.top >= region.top &&
-      frameRegion.right <= region.right && frameRegion.bottom <= region.bottom) {
+  if (InSnapshot(gameWindow, region)) {
     Bitmap unused;
     found = SearchColoursInOnePass(RegionPixels(gameWindow, region, unused), region, frameRegion);
   } else {
