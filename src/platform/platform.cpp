@@ -13,6 +13,9 @@ namespace qm {
 #if defined(QM_PLATFORM_WIN32)
 std::unique_ptr<Platform> CreateWin32Platform();
 #endif
+#if defined(QM_PLATFORM_X11)
+std::unique_ptr<Platform> CreateX11Platform();
+#endif
 
 namespace {
 
@@ -30,6 +33,9 @@ std::unique_ptr<Platform> CreateSim() { return std::make_unique<SimPlatform>(); 
 const BackendEntry kBackends[] = {
 #if defined(QM_PLATFORM_WIN32)
     {"win32", CreateWin32Platform, false},
+#endif
+#if defined(QM_PLATFORM_X11)
+    {"x11", CreateX11Platform, false},  // nullptr where no X display opens
 #endif
     {"sim", CreateSim, true},
 };

@@ -1,5 +1,6 @@
 // The desktop interface that stands in for the operating system: windows, pixels, input,
-// clock, messages and timers. Backends: sim/ (always built) and win32/ (Windows).
+// clock, messages and timers. Backends: sim/ (always built), win32/ (Windows) and x11/ (Linux
+// with an X server).
 //
 // The operations mirror the operating system's own closely enough that code written on them
 // reads like the behaviour it implements. Numeric constants keep the operating system's
