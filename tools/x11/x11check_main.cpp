@@ -80,6 +80,7 @@ class BrowserCheck {
   std::vector<check::FinishedGame> record_;
   std::set<int> scoresRead_;  // games whose end screen score was read
   int scoreMismatches_ = 0;
+  int gameMoves_ = 0;  // answers played in whole games, each a pair or a button
   int restTimeouts_ = 0;
   std::uint32_t broughtToFrontAt_ = 0;
   bool screenshotTaken_ = false;
@@ -147,7 +148,7 @@ void BrowserCheck::PlayStep(const BoardState& state) {
   autoPlayActive = true;
   screen.ExecuteMove(moves);
   autoPlayActive = false;
-  ++check_.figures.movesPlayed;
+  ++gameMoves_;
 }
 
 void BrowserCheck::ReadScoreOnce(const check::PracticeTruth& truth) {
@@ -201,7 +202,7 @@ int BrowserCheck::PlayGames() {
     lastWindow = screen.gameWindow;
     PlayStep(state);
     if (!screenshotTaken_ && !options_.screenshotPath.empty() &&
-        check_.figures.movesPlayed >= static_cast<int>(options_.check.moves) + 6) {
+        gameMoves_ >= 6) {
       SaveScreenshot();
     }
     check_.Wait(options_.faults ? 300 : check::EngineCheck::kStepMs);
@@ -223,8 +224,13 @@ void BrowserCheck::SaveScreenshot() {
 void BrowserCheck::PrintGames() const {
   int won = 0;
   for (std::size_t i = recordedAtStart_; i < record_.size(); ++i) won += record_[i].won ? 1 : 0;
+  std::printf("moves in whole games: %d answers of the solver played\n", gameMoves_);
   std::printf("games: %d finished, %d won\n", static_cast<int>(record_.size() - recordedAtStart_),
               won);
+  if (restTimeouts_ > 0) {
+    std::printf("rest: %d times the game did not come to rest; those reads were not compared\n",
+                restTimeouts_);
+  }
   if (!scoresRead_.empty()) {
     std::printf("scores: %d end screens read, %d differed from the game\n",
                 static_cast<int>(scoresRead_.size()), scoreMismatches_);
@@ -240,6 +246,9 @@ int BrowserCheck::Run() {
   }
   start_ = Now();
   SeedRandom(start_);
+  if (!options_.screenshotPath.empty()) {
+    check_.mismatchPicturePath = options_.screenshotPath + ".mismatch.bmp";
+  }
   // The fastest speed: the waits between the two clicks of a pair are 200 ms.
   playSpeed = 1;
   if (!check::ReadPracticeRecord(options_.check.recordPath, record_)) {
