@@ -42,6 +42,8 @@ inline constexpr const char* kPracticePage = R"html(<!DOCTYPE html>
             context.putImageData(new ImageData(bytes, width, height), 0, 0);
           }
           after = Number(answer.headers.get("X-Frame-Sequence"));
+          // Which frame the canvas shows, for checks that compare it with the server's.
+          canvas.dataset.frame = after;
         } else if (answer.status !== 204) {
           await sleep(1000);
         }
@@ -96,7 +98,8 @@ inline constexpr const char* kPracticePage = R"html(<!DOCTYPE html>
     canvas.addEventListener(name, event => event.preventDefault());
   }
 
-  // The zoom: on load, on every resize and whenever the ratio stops matching its media query.
+  // The zoom: on load, on every resize, whenever the ratio stops matching its media query, and
+  // every half second for the ways of scaling a page that announce themselves by neither.
   let reportedRatio = 0;
   function reportZoom() {
     const ratio = window.devicePixelRatio;
@@ -109,6 +112,7 @@ inline constexpr const char* kPracticePage = R"html(<!DOCTYPE html>
         .addEventListener("change", () => { reportZoom(); watchZoom(); }, {once: true});
   }
   window.addEventListener("resize", reportZoom);
+  setInterval(reportZoom, 500);
   reportZoom();
   watchZoom();
   followFrames();
