@@ -182,6 +182,42 @@ TEST_F(PracticeWebTest, ClicksOnAPairPlayItAndPushANewFrame) {
   EXPECT_TRUE(frame.SamePixels(expected));
 }
 
+// The truth says "shown" only once the page has painted a frame of the state it describes,
+// drawn after the state came to rest: a reader of the screen waits for it.
+TEST_F(PracticeWebTest, TruthIsShownOnceThePagePaintedItsStateAtRest) {
+  Start();
+  std::uint32_t sequence = 0;
+  Frame(0, sequence);
+  EXPECT_EQ(Truth()["shown"], false);  // handed out, not painted yet
+  EXPECT_EQ(Post("/shown?frame=" + std::to_string(sequence)), 204);
+  EXPECT_EQ(Truth()["shown"], true);
+
+  for (const practice::ClickRecord& click : FirstPairClicks()) {
+    now_ = click.timeMs;
+    ASSERT_EQ(Post("/click?x=" + std::to_string(click.x) + "&y=" + std::to_string(click.y)),
+              204);
+  }
+  // The pair's removal runs: a frame painted during it does not show the state at rest.
+  EXPECT_EQ(Truth()["shown"], false);
+  Frame(0, sequence);
+  EXPECT_EQ(Post("/shown?frame=" + std::to_string(sequence)), 204);
+  EXPECT_EQ(Truth()["shown"], false);
+
+  // Once the removal is over, the game's loop draws the state at rest.
+  now_ = now_ + practice::kRemoveAnimationMs + 100;
+  std::uint32_t rest = sequence;
+  for (int i = 0; i < 500 && rest == sequence; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    Frame(sequence, rest);
+  }
+  ASSERT_GT(rest, sequence);
+  EXPECT_EQ(Post("/shown?frame=" + std::to_string(rest)), 204);
+  EXPECT_EQ(Truth()["shown"], true);
+  // A frame never handed out cannot have been painted.
+  EXPECT_EQ(Post("/shown?frame=" + std::to_string(rest + 1000)), 400);
+  EXPECT_EQ(Post("/shown"), 400);
+}
+
 TEST_F(PracticeWebTest, ZoomIsThePagesRatioInPerCent) {
   Start();
   const struct {

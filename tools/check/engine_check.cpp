@@ -53,7 +53,8 @@ bool EngineCheck::StableRead(BoardState& state, PracticeTruth& truth) {
   for (int attempt = 0; attempt < 50; ++attempt) {
     PracticeTruth before;
     PracticeTruth after;
-    if (!ReadPracticeTruth(options_.truthPath, before)) {
+    // A state the screen does not show yet is not read.
+    if (!ReadPracticeTruth(options_.truthPath, before) || !before.shown) {
       Wait(kStepMs);
       continue;
     }

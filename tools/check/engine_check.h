@@ -59,7 +59,8 @@ class EngineCheck {
   bool FindWindow();
   // ReadScreenState, timed.
   BoardState TimedRead();
-  // One read whose truth did not change while the screen was read. False on a timeout.
+  // One read whose truth did not change while the screen was read, of a state the host says
+  // the screen shows. False on a timeout.
   bool StableRead(BoardState& state, PracticeTruth& truth);
   // True when the read is what the truth says; counts the comparison and reports a
   // difference.

@@ -40,6 +40,7 @@ bool ReadPracticeTruth(const std::string& path, PracticeTruth& out) {
   t.pairsRemoved = j.value("pairsRemoved", 0);
   t.gameNumber = j.value("gameNumber", 0);
   t.gamesFinished = j.value("gamesFinished", 0);
+  t.shown = j.value("shown", true);
   if (t.sequence < 0 || t.state.size() != static_cast<std::size_t>(kBoardStateLength)) {
     return false;
   }

@@ -23,6 +23,9 @@ struct PracticeTruth {
   int pairsRemoved = 0;
   int gameNumber = 0;
   int gamesFinished = 0;
+  // False while the host knows the screen does not show this state yet (a browser that has
+  // not painted it); hosts that draw at once do not say, and the screen is taken to show it.
+  bool shown = true;
 };
 
 // False (out untouched) while the file is missing, partly written or not a truth.

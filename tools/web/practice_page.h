@@ -2,7 +2,7 @@
 // corner, one canvas pixel to one CSS pixel. It draws the frames the server hands out exactly
 // as they come (raw RGBA through putImageData: no scaling, no colour management), sends the
 // left button's presses and the mouse's moves in canvas pixels, and reports the page's zoom
-// (window.devicePixelRatio) on load and whenever it changes.
+// (window.devicePixelRatio) on load and whenever it changes, and which frame it has painted.
 #pragma once
 
 namespace qm::web {
@@ -44,6 +44,12 @@ inline constexpr const char* kPracticePage = R"html(<!DOCTYPE html>
           after = Number(answer.headers.get("X-Frame-Sequence"));
           // Which frame the canvas shows, for checks that compare it with the server's.
           canvas.dataset.frame = after;
+          // The second animation frame after the drawing comes once the first was painted:
+          // only then is the frame on the screen, and the server may say so in its truth.
+          const painted = after;
+          requestAnimationFrame(() => requestAnimationFrame(() => {
+            send("/shown?frame=" + painted);
+          }));
         } else if (answer.status !== 204) {
           await sleep(1000);
         }

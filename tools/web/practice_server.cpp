@@ -3,6 +3,7 @@
 
 #include <httplib.h>
 
+#include <algorithm>
 #include <charconv>
 #include <chrono>
 #include <cmath>
@@ -35,7 +36,8 @@ struct Route {
 };
 // Every request the server understands; GET routes answer HEAD as well.
 constexpr Route kRoutes[] = {
-    {"/", "GET"}, {"/frame", "GET"}, {"/click", "POST"}, {"/move", "POST"}, {"/zoom", "POST"}};
+    {"/", "GET"}, {"/frame", "GET"}, {"/click", "POST"}, {"/move", "POST"}, {"/zoom", "POST"},
+    {"/shown", "POST"}};
 
 // The picture as raw RGBA bytes, top row first, as the page's ImageData wants them.
 std::string RgbaBytes(const Bitmap& picture) {
@@ -116,6 +118,7 @@ struct PracticeServer::Impl {
   void GetFrame(const httplib::Request& request, httplib::Response& response);
   void PostPoint(const httplib::Request& request, httplib::Response& response, bool click);
   void PostZoom(const httplib::Request& request, httplib::Response& response);
+  void PostShown(const httplib::Request& request, httplib::Response& response);
 
   PracticeServerOptions options;
   Clock clock;
@@ -135,11 +138,19 @@ struct PracticeServer::Impl {
   Bitmap shown;  // the picture of the newest frame
   std::uint32_t frameSequence = 0;
   std::shared_ptr<const std::string> frameBytes;
+  // A browser paints a frame some time after it was handed out, later still on a busy
+  // machine. The truth says "shown" once the page has painted a frame of the game at rest in
+  // the state the truth describes, so a reader knows when the screen shows that state.
+  std::string stateText;        // the truth without "shown", to see when it changes
+  std::uint32_t restFrame = 0;  // the first frame of the present state at rest; 0: none yet
+  std::uint32_t shownFrame = 0;  // the newest frame the page says it painted
 };
 
 void PracticeServer::Impl::Update(bool changed) {
   const std::uint32_t now = clock();
+  bool drawn = false;
   if (session.Step(game, now, changed)) {
+    drawn = true;
     practice::RenderPage(game, now, picture);
     // A page at rest stays still: only changed pixels make a frame.
     if (frameBytes == nullptr || !picture.SamePixels(shown)) {
@@ -151,6 +162,15 @@ void PracticeServer::Impl::Update(bool changed) {
   }
   nlohmann::ordered_json truth = cli::PracticePageTruthJson(game, false);
   truth["zoom"] = zoom;
+  // The newest frame, drawn now from a game at rest, shows the state as it stays.
+  const bool atRest = game.Effects().empty() && !game.EndPending();
+  std::string text = truth.dump();
+  if (text != stateText) {
+    stateText = std::move(text);
+    restFrame = 0;
+  }
+  if (restFrame == 0 && drawn && atRest) restFrame = frameSequence;
+  truth["shown"] = restFrame != 0 && shownFrame >= restFrame;
   session.Publish(game, std::move(truth));
 }
 
@@ -268,6 +288,20 @@ void PracticeServer::Impl::PostZoom(const httplib::Request& request,
   response.status = 204;
 }
 
+void PracticeServer::Impl::PostShown(const httplib::Request& request,
+                                     httplib::Response& response) {
+  std::uint32_t frame = 0;
+  std::lock_guard lock(mutex);
+  if (!ParamsAre(request, {"frame"}) ||
+      !cli::ParseUnsigned(request.get_param_value("frame"), frame) || frame > frameSequence) {
+    Refuse(response, 400, "frame wants the number of a frame handed out");
+    return;
+  }
+  shownFrame = std::max(shownFrame, frame);
+  Update(false);
+  response.status = 204;
+}
+
 PracticeServer::PracticeServer(PracticeServerOptions options, Clock clock) {
   if (!clock) {
     const auto start = std::chrono::steady_clock::now();
@@ -312,6 +346,9 @@ bool PracticeServer::Start(std::string& error) {
   });
   s.http.Post("/zoom", [&s](const httplib::Request& request, httplib::Response& response) {
     s.PostZoom(request, response);
+  });
+  s.http.Post("/shown", [&s](const httplib::Request& request, httplib::Response& response) {
+    s.PostShown(request, response);
   });
 
   const int port = s.options.port;

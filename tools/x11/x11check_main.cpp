@@ -40,9 +40,10 @@ constexpr const char* kUsage =
     "  closed browser ends the run with status 3. --seconds bounds the run (default 900).\n";
 
 constexpr int kExitClosed = 3;
-// How long the truth must stay unchanged before the page shown is taken to be at rest: the
-// removed pair's animation and the delivery of the last frame to the browser.
-constexpr std::uint32_t kSettleMs = practice::kRemoveAnimationMs + 400;
+// How long the truth must stay unchanged, the page's own word that it painted the state
+// included, before the screen is taken to be at rest: the browser hands its painted picture
+// to the X server a little after it ran the page's next animation frame.
+constexpr std::uint32_t kSettleMs = 300;
 // The control loop keeps the game in front while it plays; the check does the same this often.
 constexpr std::uint32_t kBringToFrontMs = 2000;
 
@@ -63,7 +64,8 @@ class BrowserCheck {
   std::uint32_t Now() const { return CurrentPlatform().GetTickCount(); }
   bool OutOfTime() const { return Now() - start_ > options_.seconds * 1000u; }
   bool AdjustBrowser();
-  // Waits until the truth has not changed for kSettleMs; false when it kept changing.
+  // Waits until the truth says the page shows its state and has not changed for kSettleMs;
+  // false when that did not happen within ten seconds.
   bool WaitForRest();
   // Plays until the record holds `games` more finished games. Returns the exit status.
   int PlayGames();
@@ -129,7 +131,7 @@ bool BrowserCheck::WaitForRest() {
       sequence = truth.sequence;
       changedAt = Now();
     }
-    if (sequence >= 0 && Now() - changedAt >= kSettleMs) return true;
+    if (sequence >= 0 && truth.shown && Now() - changedAt >= kSettleMs) return true;
     check_.Wait(check::EngineCheck::kStepMs);
   }
   ++restTimeouts_;
