@@ -42,6 +42,10 @@ class PracticeSession {
   // its record line.
   void Publish(const practice::PracticeGame& game, nlohmann::ordered_json frameTruth);
 
+  // True when the last step saw the game move (an animation, a coming end screen): its
+  // picture then is not the one the game will keep.
+  bool Moving() const { return wasMoving_; }
+
   // The sequence number of the truth last written (0: none yet).
   int TruthSequence() const { return truthSequence_; }
 

@@ -163,7 +163,7 @@ void PracticeServer::Impl::Update(bool changed) {
   nlohmann::ordered_json truth = cli::PracticePageTruthJson(game, false);
   truth["zoom"] = zoom;
   // The newest frame, drawn now from a game at rest, shows the state as it stays.
-  const bool atRest = game.Effects().empty() && !game.EndPending();
+  const bool atRest = !session.Moving();
   std::string text = truth.dump();
   if (text != stateText) {
     stateText = std::move(text);
