@@ -107,6 +107,8 @@ int main(int argc, char** argv) {
   sigaddset(&stopSignals, SIGINT);
   sigaddset(&stopSignals, SIGTERM);
   pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+  // A browser that goes away in the middle of a frame must not end the server.
+  std::signal(SIGPIPE, SIG_IGN);
 
   qm::web::PracticeServer server(options);
   if (!server.Start(error)) {
