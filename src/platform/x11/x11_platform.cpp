@@ -351,8 +351,6 @@ X11Platform::X11Platform(DisplayHandle display) {
   int minor = 0;
   state_.hasXTest = XTestQueryExtension(this->display(), &event, &error, &major, &minor) != 0;
   state_.shmUsable = XShmQueryExtension(this->display()) != 0;
-  // Injected input must not wait behind a grab that this program's own connection holds.
-  if (state_.hasXTest) XTestGrabControl(this->display(), True);
 }
 
 X11Platform::~X11Platform() {
