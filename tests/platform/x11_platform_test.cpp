@@ -147,7 +147,7 @@ bool WaitUntil(const std::function<bool()>& condition, int milliseconds = 5000) 
 // optionally openbox on it.
 class TestServer {
  public:
-  bool Start(bool withManager, std::string& why) {
+  bool Start(bool withManager, const std::vector<std::string>& extraArgs, std::string& why) {
     if (!OnPath("Xvfb")) {
       why = "Xvfb is not installed (scripts/deps installs it)";
       return false;
@@ -157,9 +157,10 @@ class TestServer {
       why = "no pipe";
       return false;
     }
-    const bool started = xvfb_.Start({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen",
-                                      "0", "800x600x24", "-nolisten", "tcp"},
-                                     fds[1]);
+    std::vector<std::string> argv = {"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen",
+                                     "0", "800x600x24", "-nolisten", "tcp"};
+    argv.insert(argv.end(), extraArgs.begin(), extraArgs.end());
+    const bool started = xvfb_.Start(argv, fds[1]);
     close(fds[1]);
     std::string number;
     pollfd readable{fds[0], POLLIN, 0};
@@ -282,9 +283,10 @@ struct WindowSpec {
 class X11Fixture : public testing::Test {
  protected:
   virtual bool WithManager() const { return false; }
+  virtual std::vector<std::string> ServerArgs() const { return {}; }
 
   void SetUp() override {
-    if (!server_.Start(WithManager(), why_)) GTEST_SKIP() << why_;
+    if (!server_.Start(WithManager(), ServerArgs(), why_)) GTEST_SKIP() << why_;
     setenv("DISPLAY", server_.name().c_str(), 1);
     platform_ = CreateX11Platform();
     ASSERT_NE(platform_, nullptr);
@@ -368,6 +370,24 @@ class X11Managed : public X11Fixture {
  protected:
   bool WithManager() const override { return true; }
 };
+
+// A server without the shared-memory extension: captures take the plain request.
+class X11WithoutShm : public X11Fixture {
+ protected:
+  std::vector<std::string> ServerArgs() const override { return {"-extension", "MIT-SHM"}; }
+};
+
+TEST_F(X11WithoutShm, CaptureWithoutSharedMemory) {
+  Make(WindowSpec{100, 100, 30, 20, 0x0A0B0C});
+  Frame frame;
+  ASSERT_TRUE(platform_->CaptureScreen(95, 100, 10, 20, frame));
+  for (int y = 0; y < 20; ++y) {
+    for (int x = 5; x < 10; ++x) {
+      const std::uint8_t* p = &frame.bgr[3 * (static_cast<std::size_t>(y) * 10 + x)];
+      ASSERT_TRUE(p[0] == 0x0C && p[1] == 0x0B && p[2] == 0x0A) << x << "," << y;
+    }
+  }
+}
 
 TEST_F(X11Bare, ClassNamesOfBrowsersAreTheOnesTheDiscoveryRulesKnow) {
   struct Case {
@@ -654,6 +674,17 @@ TEST_F(X11Bare, PostedMessagesFirstThenDueTimers) {
 
   ASSERT_TRUE(platform_->KillTimer(w, 7));
   EXPECT_FALSE(platform_->KillTimer(w, 7));
+
+  // The seam for a window framework on X11: the display, and a pump that runs first in
+  // every peek and may post what its windows' events mean.
+  EXPECT_NE(X11DisplayOf(*platform_), nullptr);
+  ASSERT_TRUE(SetX11EventPump(*platform_, [&] {
+    platform_->PostWindowMessage(kNoWindow, kWmApp + 9, 0, 0);
+    SetX11EventPump(*platform_, {});
+  }));
+  ASSERT_TRUE(platform_->PeekWindowMessage(m, kPmRemove));
+  EXPECT_EQ(m.message, kWmApp + 9);
+  EXPECT_FALSE(platform_->PeekWindowMessage(m, kPmRemove));
   ASSERT_TRUE(platform_->SetTimer(desktop, 1, 10));
   platform_->Sleep(15);
   ASSERT_TRUE(platform_->PeekWindowMessage(m, kPmRemove));
