@@ -458,6 +458,14 @@ TEST_F(X11Bare, TopLevelWindowsFrontToBackAndWindowFromPoint) {
   EXPECT_EQ(platform_->TopLevelWindows(), (std::vector<WindowId>{a, b}));
   EXPECT_EQ(platform_->WindowFromPoint({150, 150}), a);
   EXPECT_EQ(platform_->GetForegroundWindow(), a);
+  const std::uint32_t keep = kSwpNoMove | kSwpNoSize | kSwpNoActivate;
+  ASSERT_TRUE(platform_->SetWindowPos(a, b, 0, 0, 0, 0, keep));
+  EXPECT_EQ(platform_->TopLevelWindows(), (std::vector<WindowId>{b, a}));
+  ASSERT_TRUE(platform_->SetWindowPos(b, kHwndBottom, 0, 0, 0, 0, keep));
+  EXPECT_EQ(platform_->TopLevelWindows(), (std::vector<WindowId>{a, b}));
+  ASSERT_TRUE(platform_->SetWindowPos(b, kHwndTop, 0, 0, 0, 0, keep));
+  EXPECT_EQ(platform_->TopLevelWindows(), (std::vector<WindowId>{b, a}));
+  ASSERT_TRUE(platform_->SetForegroundWindow(a));
 
   WinRect rect;
   ASSERT_TRUE(platform_->GetWindowRect(b, rect));
@@ -753,6 +761,22 @@ TEST_F(X11Managed, ClientsFrontToBackAsTheManagerStacksThem) {
     EXPECT_TRUE(WaitUntil([&] { return platform_->GetForegroundWindow() == order[0]; }));
   }
   EXPECT_EQ(platform_->TopLevelWindows(), (std::vector<WindowId>{c, b, a}));
+
+  // Z order through SetWindowPos: behind a sibling, to the bottom, to the top.
+  struct Step {
+    Window window;
+    WindowId insertAfter;
+    std::vector<WindowId> expected;
+  };
+  const std::uint32_t keep = kSwpNoMove | kSwpNoSize | kSwpNoActivate;
+  for (const Step& step : {Step{c, a, {b, a, c}}, Step{b, kHwndBottom, {a, c, b}},
+                           Step{b, kHwndTop, {b, a, c}}}) {
+    ASSERT_TRUE(platform_->SetWindowPos(step.window, step.insertAfter, 0, 0, 0, 0, keep));
+    EXPECT_TRUE(WaitUntil([&] { return platform_->TopLevelWindows() == step.expected; }))
+        << "window " << step.window << " after " << step.insertAfter;
+  }
+  ASSERT_TRUE(platform_->SetForegroundWindow(c));
+  ASSERT_TRUE(WaitUntil([&] { return platform_->TopLevelWindows().front() == c; }));
   // Overlapping windows: the frontmost one that holds the point.
   EXPECT_EQ(platform_->WindowFromPoint({120, 120}), c);
   EXPECT_EQ(platform_->WindowFromPoint({60, 60}), b);
