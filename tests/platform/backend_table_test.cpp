@@ -1,6 +1,9 @@
 // Tests of the backend table: the simulated desktop only by name, the current backend.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <string>
+
 #include "platform/platform.h"
 #include "platform/sim/sim_platform.h"
 #if defined(QM_PLATFORM_WIN32)
@@ -24,11 +27,21 @@ TEST_F(BackendTable, SimulatedDesktopOnlyWhenAskedFor) {
   }
   EXPECT_EQ(PlatformBackendNames(), (std::vector<std::string>{"win32", "sim"}));
 #else
-  // No backend on this machine starts by default: only the simulated one exists, and it
-  // must be named.
+#if defined(QM_PLATFORM_X11)
+  EXPECT_EQ(PlatformBackendNames(), (std::vector<std::string>{"x11", "sim"}));
+  // Without an X display the X11 backend does not start, and the simulated one is never
+  // the default.
+  const char* display = std::getenv("DISPLAY");
+  const std::string saved = display != nullptr ? display : "";
+  unsetenv("DISPLAY");
+#endif
   EXPECT_FALSE(InitPlatform(nullptr));
   EXPECT_FALSE(InitPlatform(""));
   EXPECT_FALSE(HasCurrentPlatform());
+#if defined(QM_PLATFORM_X11)
+  EXPECT_FALSE(InitPlatform("x11"));
+  if (display != nullptr) setenv("DISPLAY", saved.c_str(), 1);
+#endif
 #endif
 
   ASSERT_TRUE(InitPlatform("sim"));

@@ -351,8 +351,6 @@ X11Platform::X11Platform(DisplayHandle display) {
   int minor = 0;
   state_.hasXTest = XTestQueryExtension(this->display(), &event, &error, &major, &minor) != 0;
   state_.shmUsable = XShmQueryExtension(this->display()) != 0;
-  // Injected input must not wait behind a grab that this program's own connection holds.
-  if (state_.hasXTest) XTestGrabControl(this->display(), True);
 }
 
 X11Platform::~X11Platform() {
@@ -758,10 +756,17 @@ bool X11Platform::SetWindowPos(WindowId window, WindowId insertAfter, int x, int
   }
 
   if ((flags & kSwpNoZOrder) == 0) {
-    if (insertAfter == kHwndTop) {
-      XRaiseWindow(display(), window);
-    } else if (insertAfter == kHwndBottom) {
-      XLowerWindow(display(), window);
+    // A managed client lies inside its frame: the manager restacks the frame for it.
+    const bool restack = managed && ManagerSupports(A(kNetRestackWindow));
+    if (insertAfter == kHwndTop || insertAfter == kHwndBottom) {
+      const int mode = insertAfter == kHwndTop ? Above : Below;
+      if (restack) {
+        SendToManager(window, A(kNetRestackWindow), kSourcePager, None, mode);
+      } else if (mode == Above) {
+        XRaiseWindow(display(), window);
+      } else {
+        XLowerWindow(display(), window);
+      }
     } else if (insertAfter == kHwndTopmost || insertAfter == kHwndNoTopmost) {
       const bool above = insertAfter == kHwndTopmost;
       if (managed) {
@@ -769,7 +774,7 @@ bool X11Platform::SetWindowPos(WindowId window, WindowId insertAfter, int x, int
                       static_cast<long>(A(kNetWmStateAbove)), 0, kSourcePager);
       }
       if (above) XRaiseWindow(display(), window);
-    } else if (managed && ManagerSupports(A(kNetRestackWindow))) {
+    } else if (restack) {
       SendToManager(window, A(kNetRestackWindow), kSourcePager,
                     static_cast<long>(insertAfter), Below);
     } else {
