@@ -1,6 +1,7 @@
 // Fuzz target: the settings file's reader and writer on arbitrary text. Parsing and writing
-// back must give the text unchanged; a value that was set must read back the same from the
-// document and from its text parsed again; the one-pass lookup must agree with the document's; integer reads must stay defined for any text.
+// back must give the text unchanged; the one-pass lookup must find what the document's finds;
+// a value that was set must read back the same from the document and from its text parsed
+// again; integer reads must stay defined for any text.
 //
 // Input: three length bytes, then that many bytes of section, key and value, then the text.
 #include <cstdint>
