@@ -14,6 +14,7 @@
 
 #include "base/quote.h"
 #include "base/random.h"
+#include "cli/options.h"
 #include "solver/engine.h"
 #include "state/app.h"
 #include "state/recognition.h"
@@ -240,14 +241,19 @@ bool IsBlank(const std::string& line) {
 }  // namespace
 
 int RunSolve(const Args& args, std::istream& in, std::ostream& out, std::ostream& err) {
-  if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
+  CommandLine command;
+  std::string parseError;
+  if (!ParseCommandLine(args, {}, /*takesOperands=*/true, command, parseError)) {
+    return Fail(err, "solve", parseError);
+  }
+  if (command.help) {
     out << kHelp;
     return 0;
   }
-  if (!args.empty()) {
-    return Fail(
-        err, "solve",
-        "unexpected argument " + Quoted(args[0]) + " (it reads standard input; see --help)");
+  if (!command.operands.empty()) {
+    return Fail(err, "solve",
+                "unexpected argument " + Quoted(command.operands[0]) +
+                    " (it reads standard input; see --help)");
   }
 
   bool anyError = false;
