@@ -24,6 +24,9 @@
 namespace qm::cli {
 namespace {
 
+// Signals, named pipes and /dev/full are POSIX; play is built only beside the simulated
+// assistant, which the Windows builds leave out.
+#ifndef _WIN32
 namespace fs = std::filesystem;
 
 bool HasPlay() {
@@ -31,7 +34,6 @@ bool HasPlay() {
                      [](const Command& c) { return std::string(c.name) == "play"; });
 }
 
-#ifndef _WIN32
 // Points the temporary folder at a folder of the test's own while it lives.
 class TemporaryFolderScope {
  public:
