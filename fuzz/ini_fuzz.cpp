@@ -1,6 +1,7 @@
 // Fuzz target: the settings file's reader and writer on arbitrary text. Parsing and writing
-// back must give the text unchanged; a value that was set must read back the same from the
-// document and from its text parsed again; integer reads must stay defined for any text.
+// back must give the text unchanged; the one-pass lookup must find what the document's finds;
+// a value that was set must read back the same from the document and from its text parsed
+// again; integer reads must stay defined for any text.
 //
 // Input: three length bytes, then that many bytes of section, key and value, then the text.
 #include <cstdint>
@@ -24,7 +25,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   qm::IniDocument document = qm::ParseIni(input);
   if (qm::SerializeIni(document) != input) std::abort();
   std::string found;
-  if (qm::FindIniValue(document, section, key, found)) qm::ProfileIntFromText(found);
+  const bool present = qm::FindIniValue(document, section, key, found);
+  if (present) qm::ProfileIntFromText(found);
+  // The one-pass lookup over the text finds the same.
+  const qm::IniQuery query{section, key};
+  const auto scanned = qm::FindIniValues(input, {&query, 1});
+  if (scanned[0].has_value() != present || (present && *scanned[0] != found)) std::abort();
   qm::ProfileIntFromText(value);
 
   if (qm::SetIniValue(document, section, key, value)) {

@@ -488,6 +488,36 @@ class RunComponents {
   std::vector<std::uint8_t> settled_;     // per label; meaningful at roots
 };
 
+// The search for limits under which every fill is tiny (see SearchMask): the fill answers
+// every start, so the starts are read off the mask row by row, without the record per run
+// that labelling components would keep (a picture of one-pixel patches has tens of millions).
+void FillEveryStart(Mask& mask, PatchFill<MaskCanvas>& fill, const Limits& limits,
+                    std::vector<Rect>& list, int maxCount, detail::RegionWork* work) {
+  RowCoverage cover(mask.width, mask.height, work);
+  for (const Rect& r : list) cover.Add(r);
+  bool afterOther = false;  // the very first pixel starts nothing
+  for (int y = 0; y < mask.height; ++y) {
+    cover.BeginRow(y);
+    const std::uint8_t* row = mask.Row(y);
+    for (int x = 0; x < mask.width; ++x) {
+      if ((row[x] & kColour) == 0) {
+        afterOther = true;
+        continue;
+      }
+      if (!afterOther) continue;
+      afterOther = false;
+      if (cover.Covers(x)) continue;
+      const Rect start{x, y, x, y};
+      Rect patch = start;
+      fill.Run(x, y, patch);
+      if (!Accepted(patch, start, limits)) continue;
+      list.push_back(patch);
+      if (maxCount != 0 && static_cast<long long>(list.size()) > maxCount) return;
+      cover.Add(patch);
+    }
+  }
+}
+
 // The search on a mask whose colour bits are set; the same list as the reference search.
 //
 // A patch can only start where a run starts (a pixel of the colour after one of another colour
@@ -509,6 +539,10 @@ void SearchMask(Mask& mask, const Limits& limits, bool eightNeighbours, std::vec
 
   MaskCanvas canvas(mask);
   PatchFill<MaskCanvas> fill(canvas, limits, eightNeighbours, work);
+  if (!componentsDecide) {
+    FillEveryStart(mask, fill, limits, list, maxCount, work);
+    return;
+  }
   RunComponents components(mask, eightNeighbours, work);
   RowCoverage cover(w, h, work);
   for (const Rect& r : list) cover.Add(r);

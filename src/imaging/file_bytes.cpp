@@ -2,6 +2,7 @@
 #include "imaging/file_bytes.h"
 
 #include <cerrno>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <system_error>
@@ -108,6 +109,60 @@ bool ResolveLinks(const fs::path& path, fs::path& out, std::string& reason) {
   return false;
 }
 
+// The longest file name the file systems we write to take, in bytes.
+constexpr std::size_t kMaxNameBytes = 255;
+constexpr std::string_view kPartSuffix = ".part";
+
+// The name of a temporary file for the file called name: "." + name + ".PID.N.part", with name
+// cut short (at a character boundary) when the whole would pass kMaxNameBytes.
+std::string TemporaryName(const std::string& name, int processId, int counter) {
+  const std::string tail =
+      "." + std::to_string(processId) + "." + std::to_string(counter) + std::string(kPartSuffix);
+  std::size_t keep = name.size();
+  if (1 + keep + tail.size() > kMaxNameBytes) {
+    keep = kMaxNameBytes - 1 - tail.size();
+    while (keep > 0 && (static_cast<unsigned char>(name[keep]) & 0xC0) == 0x80) --keep;
+  }
+  return "." + name.substr(0, keep) + tail;
+}
+
+bool AllDigits(std::string_view s) {
+  return !s.empty() && s.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
+// Whether candidate is a name TemporaryName gives for name (with any process id and counter).
+bool IsTemporaryNameFor(std::string_view candidate, const std::string& name) {
+  if (candidate.size() < 2 || candidate.front() != '.' || !candidate.ends_with(kPartSuffix)) {
+    return false;
+  }
+  std::string_view middle = candidate.substr(1, candidate.size() - 1 - kPartSuffix.size());
+  for (int field = 0; field < 2; ++field) {
+    const std::size_t dot = middle.rfind('.');
+    if (dot == std::string_view::npos || !AllDigits(middle.substr(dot + 1))) return false;
+    middle = middle.substr(0, dot);
+  }
+  // The name itself, or the start of it when the whole was cut to the longest name.
+  return middle == name || (!middle.empty() && candidate.size() == kMaxNameBytes &&
+                            std::string_view(name).starts_with(middle));
+}
+
+// A write killed before its rename leaves its temporary file. The next write to the same
+// target removes such files that are older than a minute, which no running write can own.
+void RemoveStaleTemporaries(const fs::path& target) {
+  const fs::path dir = target.parent_path().empty() ? fs::path(".") : target.parent_path();
+  const std::string name = target.filename().string();
+  const auto cutoff = fs::file_time_type::clock::now() - std::chrono::minutes(1);
+  std::error_code ec;
+  for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+    std::error_code ignored;
+    if (!IsTemporaryNameFor(it->path().filename().string(), name) ||
+        !it->is_regular_file(ignored) || it->last_write_time(ignored) > cutoff || ignored) {
+      continue;
+    }
+    fs::remove(it->path(), ignored);
+  }
+}
+
 // A complete temporary copy of one destination's new content, removed again unless it was
 // renamed into place.
 class StagedFile {
@@ -130,11 +185,11 @@ class StagedFile {
   bool Write(const fs::path& target, std::span<const std::uint8_t> bytes, std::string& reason) {
     static int counter = 0;
     const fs::path dir = target.parent_path();
+    RemoveStaleTemporaries(target);
     int fd = -1;
     fs::path temporary;
     for (int attempt = 0; attempt < kMaxTemporaryNames && fd < 0; ++attempt) {
-      temporary = dir / ("." + target.filename().string() + "." + std::to_string(ProcessId()) +
-                         "." + std::to_string(counter++) + ".part");
+      temporary = dir / TemporaryName(target.filename().string(), ProcessId(), counter++);
       fd = OpenForWrite(temporary, /*createNew=*/true);
       if (fd < 0 && errno != EEXIST) break;
     }

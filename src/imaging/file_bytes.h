@@ -30,6 +30,9 @@ struct FileContent {
 //     every write and the close checked; it is neither replaced nor removed. Such writes happen
 //     after the temporary files are complete and before any rename, so when one fails no
 //     regular destination has changed.
+//     The temporary file is named "." + name + ".PID.N.part" (name cut short when the whole
+//     would pass 255 bytes); such files older than a minute, left by a killed write, are
+//     removed by the next write to the same name.
 //   - A directory is refused.
 // On failure error names the file (quoted) and the reason, and the temporary files are gone.
 bool WriteFiles(std::span<const FileContent> files, std::string& error);

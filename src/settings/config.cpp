@@ -31,6 +31,14 @@ std::string CConfig::GetString(std::string_view section, std::string_view key,
   return IniGetString(CurrentSettingsFiles(), path_, section, key, defaultValue);
 }
 
+std::vector<std::optional<std::string>> CConfig::GetValues(
+    std::span<const SettingKey> keys) const {
+  std::vector<IniQuery> queries;
+  queries.reserve(keys.size());
+  for (const SettingKey& k : keys) queries.push_back({k.section, k.key});
+  return IniGetValues(CurrentSettingsFiles(), path_, queries);
+}
+
 bool CConfig::WriteInt(std::string_view section, std::string_view key, int value) const {
   return WriteString(section, key, std::to_string(value));
 }
@@ -43,8 +51,23 @@ bool CConfig::WriteString(std::string_view section, std::string_view key,
 void LoadSettings() {
   const CConfig config;
   const SettingsValues defaults;
+  // One read and one scan of the file for every key: a file of many lines must not cost a
+  // parse per key.
+  constexpr SettingKey kLoaded[] = {
+      kPlaySpeedKey,        kAlwaysHintKey, kMinimizeToTrayKey, kAlwaysOnTopKey,
+      kAlwaysPlayAgainKey,  kPlayTimeKey,   kBlueHintModeKey,   kPlaySoundOnStartKey,
+      kSoundFileKey,        kFasterRanksKey, kPlanAheadKey};
+  const std::vector<std::optional<std::string>> values = config.GetValues(kLoaded);
+  auto valueOf = [&](const SettingKey& k) -> const std::optional<std::string>& {
+    std::size_t i = 0;
+    while (std::string_view(kLoaded[i].section) != k.section ||
+           std::string_view(kLoaded[i].key) != k.key) {
+      ++i;
+    }
+    return values[i];
+  };
   auto getInt = [&](const SettingKey& k, int defaultValue) {
-    return config.GetInt(k.section, k.key, defaultValue);
+    return IniIntOr(valueOf(k), defaultValue);
   };
   auto getBool = [&](const SettingKey& k, bool defaultValue) {
     return getInt(k, defaultValue ? 1 : 0) != 0;
@@ -57,7 +80,7 @@ void LoadSettings() {
   playTime = getInt(kPlayTimeKey, defaults.playTime);
   blueHintMode = getInt(kBlueHintModeKey, defaults.blueHintMode);
   playSoundOnStart = getBool(kPlaySoundOnStartKey, defaults.playSoundOnStart);
-  soundFile = config.GetString(kSoundFileKey.section, kSoundFileKey.key, defaults.soundFile);
+  soundFile = IniStringOr(valueOf(kSoundFileKey), defaults.soundFile);
   fasterRanks = getBool(kFasterRanksKey, defaults.fasterRanks);
   planAhead = getBool(kPlanAheadKey, false);
 

@@ -3,8 +3,11 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace qm {
 
@@ -71,6 +74,10 @@ class CConfig {
   // The key's value read into a kProfileStringBufferSize buffer, or defaultValue.
   std::string GetString(std::string_view section, std::string_view key,
                         std::string_view defaultValue) const;
+
+  // The values of several keys from one read of the file, in order; empty where a key is
+  // missing. What GetInt and GetString would read, for the cost of one.
+  std::vector<std::optional<std::string>> GetValues(std::span<const SettingKey> keys) const;
 
   // Write the value (integers with "%d"), creating the file and the section as needed. The
   // result is for tests and the curious: the program shows no error for a failed write.

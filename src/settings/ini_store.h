@@ -4,9 +4,13 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "settings/ini_text.h"
 #include "settings/settings_files.h"
 
 namespace qm {
@@ -25,6 +29,16 @@ int IniGetInt(SettingsFiles& files, const std::string& path, std::string_view se
 // kProfileStringBufferSize - 1 characters.
 std::string IniGetString(SettingsFiles& files, const std::string& path, std::string_view section,
                          std::string_view key, std::string_view defaultValue);
+
+// The values of several keys from one read of the file (FindIniValues): a load of every setting
+// costs one read and one scan however large the file is. All are empty when the file is
+// missing or cannot be read.
+std::vector<std::optional<std::string>> IniGetValues(SettingsFiles& files, const std::string& path,
+                                                     std::span<const IniQuery> queries);
+
+// What IniGetInt and IniGetString make of a value found (or not found) by IniGetValues.
+int IniIntOr(const std::optional<std::string>& value, int defaultValue);
+std::string IniStringOr(const std::optional<std::string>& value, std::string_view defaultValue);
 
 // Sets key in section to value (SetIniValue), creating the file and the section as needed and
 // keeping every other line. A symbolic link at path stays and its target is replaced. False,

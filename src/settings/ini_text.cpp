@@ -27,26 +27,68 @@ bool SameName(std::string_view a, std::string_view b) {
   return true;
 }
 
-IniLine ClassifyLine(std::string_view text, std::string_view ending) {
-  IniLine line;
-  line.text = text;
-  line.ending = ending;
+// A line's kind, name and value, as views into its text.
+struct LineParts {
+  IniLine::Kind kind = IniLine::Kind::kOther;
+  std::string_view name;
+  std::string_view value;
+};
+
+LineParts SplitLine(std::string_view text) {
+  LineParts parts;
   const std::string_view body = TrimBlanks(text);
   if (!body.empty() && body.front() == '[') {
     std::string_view name = body.substr(1);
     const std::size_t close = name.find(']');
     if (close != std::string_view::npos) name = name.substr(0, close);
-    line.kind = IniLine::Kind::kSection;
-    line.name = TrimBlanks(name);
+    parts.kind = IniLine::Kind::kSection;
+    parts.name = TrimBlanks(name);
   } else if (!body.empty() && body.front() != ';') {
     const std::size_t equals = body.find('=');
     if (equals != std::string_view::npos) {
-      line.kind = IniLine::Kind::kEntry;
-      line.name = TrimBlanks(body.substr(0, equals));
-      line.value = TrimBlanks(body.substr(equals + 1));
+      parts.kind = IniLine::Kind::kEntry;
+      parts.name = TrimBlanks(body.substr(0, equals));
+      parts.value = TrimBlanks(body.substr(equals + 1));
     }
   }
+  return parts;
+}
+
+IniLine ClassifyLine(std::string_view text, std::string_view ending) {
+  const LineParts parts = SplitLine(text);
+  IniLine line;
+  line.kind = parts.kind;
+  line.text = text;
+  line.ending = ending;
+  line.name = parts.name;
+  line.value = parts.value;
   return line;
+}
+
+// Cuts the next line off text: the line without its break, and whether one followed. A "\r"
+// belongs to the break only when "\n" follows it.
+std::string_view TakeLine(std::string_view& text, std::string_view& ending) {
+  const std::size_t newline = text.find('\n');
+  if (newline == std::string_view::npos) {
+    const std::string_view line = text;
+    ending = {};
+    text = {};
+    return line;
+  }
+  const bool crlf = newline > 0 && text[newline - 1] == '\r';
+  const std::string_view line = text.substr(0, crlf ? newline - 1 : newline);
+  ending = text.substr(line.size(), newline + 1 - line.size());
+  text.remove_prefix(newline + 1);
+  return line;
+}
+
+// An entry's value as the string read returns it: one pair of matching quotes removed.
+std::string_view Unquoted(std::string_view value) {
+  if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
+      value.back() == value.front()) {
+    value = value.substr(1, value.size() - 2);
+  }
+  return value;
 }
 
 // The index of the first section header of that name, or lines.size().
@@ -86,15 +128,9 @@ IniDocument ParseIni(std::string_view text) {
     text.remove_prefix(kUtf8ByteOrderMark.size());
   }
   while (!text.empty()) {
-    const std::size_t newline = text.find('\n');
-    if (newline == std::string_view::npos) {
-      document.lines.push_back(ClassifyLine(text, ""));
-      break;
-    }
-    const bool crlf = newline > 0 && text[newline - 1] == '\r';
-    const std::size_t length = crlf ? newline - 1 : newline;
-    document.lines.push_back(ClassifyLine(text.substr(0, length), crlf ? "\r\n" : "\n"));
-    text.remove_prefix(newline + 1);
+    std::string_view ending;
+    const std::string_view line = TakeLine(text, ending);
+    document.lines.push_back(ClassifyLine(line, ending));
   }
   return document;
 }
@@ -118,15 +154,46 @@ bool FindIniValue(const IniDocument& document, std::string_view section, std::st
   for (std::size_t i = header + 1; i < end; ++i) {
     const IniLine& line = document.lines[i];
     if (line.kind != IniLine::Kind::kEntry || !SameName(line.name, key)) continue;
-    std::string_view found = line.value;
-    if (found.size() >= 2 && (found.front() == '"' || found.front() == '\'') &&
-        found.back() == found.front()) {
-      found = found.substr(1, found.size() - 2);
-    }
-    value = found;
+    value = Unquoted(line.value);
     return true;
   }
   return false;
+}
+
+std::vector<std::optional<std::string>> FindIniValues(std::string_view text,
+                                                      std::span<const IniQuery> queries) {
+  // Per query: whether its section's first header was met, and whether the lines read now
+  // belong to that section.
+  struct Search {
+    std::string_view section;
+    std::string_view key;
+    bool sectionMet = false;
+    bool inSection = false;
+  };
+  std::vector<Search> searches;
+  searches.reserve(queries.size());
+  for (const IniQuery& q : queries) searches.push_back({TrimBlanks(q.section), TrimBlanks(q.key)});
+  std::vector<std::optional<std::string>> values(queries.size());
+  if (text.substr(0, kUtf8ByteOrderMark.size()) == kUtf8ByteOrderMark) {
+    text.remove_prefix(kUtf8ByteOrderMark.size());
+  }
+  while (!text.empty()) {
+    std::string_view ending;
+    const LineParts line = SplitLine(TakeLine(text, ending));
+    if (line.kind == IniLine::Kind::kSection) {
+      for (Search& s : searches) {
+        s.inSection = !s.sectionMet && SameName(line.name, s.section);
+        s.sectionMet = s.sectionMet || s.inSection;
+      }
+    } else if (line.kind == IniLine::Kind::kEntry) {
+      for (std::size_t i = 0; i < searches.size(); ++i) {
+        if (searches[i].inSection && !values[i] && SameName(line.name, searches[i].key)) {
+          values[i] = std::string(Unquoted(line.value));
+        }
+      }
+    }
+  }
+  return values;
 }
 
 bool SetIniValue(IniDocument& document, std::string_view section, std::string_view key,

@@ -12,6 +12,8 @@
 // - Blanks are space, tab and vertical tab.
 #pragma once
 
+#include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -47,6 +49,18 @@ std::string SerializeIni(const IniDocument& document);
 // False, value untouched, when the section or the key is not there.
 bool FindIniValue(const IniDocument& document, std::string_view section, std::string_view key,
                   std::string& value);
+
+// One key FindIniValues looks up.
+struct IniQuery {
+  std::string_view section;
+  std::string_view key;
+};
+
+// FindIniValue for several keys in one pass over the text, without building the document, so
+// that reading a whole file's settings costs one scan and no memory per line: values[i] is
+// what FindIniValue(ParseIni(text), queries[i]...) finds, or empty when it finds nothing.
+std::vector<std::optional<std::string>> FindIniValues(std::string_view text,
+                                                      std::span<const IniQuery> queries);
 
 // Sets key in section to value, as the platform's string write does: an existing entry is
 // rewritten in place (keeping the key's spelling in the file), a new key goes after the last

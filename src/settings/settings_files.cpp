@@ -5,7 +5,9 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <cctype>
 #include <cerrno>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -65,6 +67,62 @@ std::string TemporaryName(const std::string& target, int attempt) {
          std::to_string(attempt) + ".tmp";
 }
 
+// Whether name is one of TemporaryName's names for a file called targetName.
+bool IsTemporaryNameFor(const std::string& name, const std::string& targetName) {
+  constexpr std::string_view kSuffix = ".tmp";
+  if (name.size() <= targetName.size() + 1 + kSuffix.size() ||
+      name.compare(0, targetName.size(), targetName) != 0 || name[targetName.size()] != '.' ||
+      name.compare(name.size() - kSuffix.size(), kSuffix.size(), kSuffix) != 0) {
+    return false;
+  }
+  // Three numbers joined by '-': process id, counter, attempt.
+  const std::string_view middle = std::string_view(name).substr(
+      targetName.size() + 1, name.size() - targetName.size() - 1 - kSuffix.size());
+  int numbers = 0;
+  bool inNumber = false;
+  for (const char c : middle) {
+    if (std::isdigit(static_cast<unsigned char>(c))) {
+      if (!inNumber) ++numbers;
+      inNumber = true;
+    } else if (c == '-' && inNumber) {
+      inNumber = false;
+    } else {
+      return false;
+    }
+  }
+  return inNumber && numbers == 3;
+}
+
+// A save killed between writing its temporary file and renaming it leaves that file behind.
+// The next save removes such leftovers beside target: files of our naming pattern for it that
+// are older than a minute, which no save still running can own.
+void RemoveStaleTemporaries(const std::string& target) {
+  const fs::path targetPath(target);
+  fs::path directory = targetPath.parent_path();
+  if (directory.empty()) directory = ".";
+  const std::string targetName = targetPath.filename().string();
+  const auto cutoff = fs::file_time_type::clock::now() - std::chrono::minutes(1);
+  std::error_code ec;
+  for (fs::directory_iterator it(directory, ec), end; !ec && it != end; it.increment(ec)) {
+    std::error_code ignored;
+    if (!IsTemporaryNameFor(it->path().filename().string(), targetName) ||
+        !it->is_regular_file(ignored) || it->last_write_time(ignored) > cutoff || ignored) {
+      continue;
+    }
+    fs::remove(it->path(), ignored);
+  }
+}
+
+// A file whose every write permission the user took away. A rename would replace it on POSIX
+// all the same, while Windows refuses; the save is refused on every platform instead.
+bool MadeReadOnly(const std::string& target) {
+  std::error_code ec;
+  const fs::file_status status = fs::status(target, ec);
+  constexpr fs::perms kWrite = fs::perms::owner_write | fs::perms::group_write |
+                               fs::perms::others_write;
+  return !ec && fs::is_regular_file(status) && (status.permissions() & kWrite) == fs::perms::none;
+}
+
 class RealFiles : public SettingsFiles {
  public:
   FileRead Read(const std::string& path, std::string& out) override {
@@ -101,6 +159,7 @@ class RealFiles : public SettingsFiles {
 
   bool WriteTemporary(const std::string& target, std::string_view bytes,
                       std::string& tempPath) override {
+    RemoveStaleTemporaries(target);
     std::string name;
     int fd = -1;
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
@@ -124,6 +183,7 @@ class RealFiles : public SettingsFiles {
   }
 
   bool ReplaceWith(const std::string& tempPath, const std::string& target) override {
+    if (MadeReadOnly(target)) return false;
 #ifdef _WIN32
     // Write-through: the call returns only once the new directory entry is on the disk.
     return MoveFileExA(tempPath.c_str(), target.c_str(),

@@ -24,13 +24,15 @@ class SettingsFiles {
   virtual bool ResolveLinks(const std::string& path, std::string& out) = 0;
 
   // Writes bytes to a new file beside target, flushed to the disk and closed, and gives its
-  // name in tempPath. The new file gets target's permissions when target exists. False,
+  // name in tempPath. The new file gets target's permissions when target exists. Temporary
+  // files that killed saves left beside target (older than a minute) are removed first. False,
   // tempPath untouched and no new file left behind, when any step fails (a full disk).
   virtual bool WriteTemporary(const std::string& target, std::string_view bytes,
                               std::string& tempPath) = 0;
 
   // Renames tempPath over target in one step, then flushes the directory so the rename
-  // itself survives a crash. False when the rename fails; target is then as it was.
+  // itself survives a crash. False when the rename fails, or when the user made target
+  // read-only (no write permission left); target is then as it was.
   virtual bool ReplaceWith(const std::string& tempPath, const std::string& target) = 0;
 
   // Deletes the file if it is there; failures are ignored.

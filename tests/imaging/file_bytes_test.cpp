@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -179,6 +180,61 @@ TEST_F(FileWriteTest, SeveralFilesAreWrittenAllOrNothing) {
   EXPECT_EQ(Contents(Path("picture.bmp")), "new picture");
   EXPECT_EQ(Contents(Path("truth.json")), "new truth");
 }
+
+// Names of 255 bytes in a folder pass the 260-character path limit of Windows programs.
+#ifndef _WIN32
+// The temporary name adds ".", ".PID.N.part" to the name; for the longest names it must be cut
+// short, not refused by the file system.
+TEST_F(FileWriteTest, NamesUpToTheLongestAreWritten) {
+  const std::string accented = "\xC3\xA9";  // two bytes of one character
+  std::vector<std::string> names;
+  for (const std::size_t length : {230u, 242u, 248u, 254u, 255u}) {
+    names.push_back(std::string(length - 4, 'n') + ".bmp");
+  }
+  names.push_back(std::string(241, 'n') + accented + accented + accented + accented + ".bmp");
+  for (const std::string& name : names) {
+    SCOPED_TRACE(name.size());
+    std::string error;
+    ASSERT_TRUE(WriteFileBytes(Path(name), Bytes("first"), error)) << error;
+    ASSERT_TRUE(WriteFileBytes(Path(name), Bytes("second"), error)) << error;
+    EXPECT_EQ(Contents(Path(name)), "second");
+    EXPECT_EQ(Names(), std::vector<std::string>{name});
+    fs::remove(Path(name));
+  }
+}
+
+// A killed write leaves its temporary file; the next write to that name removes those old
+// enough to belong to no running write, and nothing that is not ours by name.
+TEST_F(FileWriteTest, TheNextWriteRemovesTheLeftoversOfKilledWrites) {
+  const std::string longName = std::string(251, 'n') + ".bmp";
+  const std::string cutLeftover = "." + std::string(241, 'n') + ".12345.6.part";  // 255 bytes
+  ASSERT_EQ(cutLeftover.size(), 255u);
+  const struct {
+    std::string name;
+    bool old;
+    bool removed;
+  } cases[] = {
+      {".a.bmp.4242.0.part", true, true},
+      {".a.bmp.4243.17.part", false, false},  // young: a write may still be running
+      {".a.bmp.x.0.part", true, false},
+      {".b.bmp.4242.0.part", true, false},
+      {"a.bmp.4242.0.part", true, false},
+      {".a.bmp.4242.0", true, false},
+      {cutLeftover, true, true},
+      {"." + std::string(200, 'n') + ".1.2.part", true, false},  // not cut: another name
+  };
+  const auto old = fs::file_time_type::clock::now() - std::chrono::minutes(5);
+  for (const auto& c : cases) {
+    Put(c.name, "x");
+    if (c.old) fs::last_write_time(Path(c.name), old);
+  }
+  std::string error;
+  ASSERT_TRUE(WriteFileBytes(Path("a.bmp"), Bytes("new"), error)) << error;
+  ASSERT_TRUE(WriteFileBytes(Path(longName), Bytes("new"), error)) << error;
+  for (const auto& c : cases) EXPECT_EQ(fs::exists(Path(c.name)), !c.removed) << c.name;
+}
+
+#endif
 
 }  // namespace
 }  // namespace qm

@@ -178,6 +178,41 @@ class FullDisk : public SettingsFiles {
   void Remove(const std::string&) override {}
 };
 
+// The real files, counting reads.
+class CountingFiles : public SettingsFiles {
+ public:
+  int reads = 0;
+  FileRead Read(const std::string& path, std::string& out) override {
+    ++reads;
+    return real_.Read(path, out);
+  }
+  bool ResolveLinks(const std::string& path, std::string& out) override {
+    return real_.ResolveLinks(path, out);
+  }
+  bool WriteTemporary(const std::string& target, std::string_view bytes,
+                      std::string& tempPath) override {
+    return real_.WriteTemporary(target, bytes, tempPath);
+  }
+  bool ReplaceWith(const std::string& tempPath, const std::string& target) override {
+    return real_.ReplaceWith(tempPath, target);
+  }
+  void Remove(const std::string& path) override { real_.Remove(path); }
+
+ private:
+  SettingsFiles& real_ = RealSettingsFiles();
+};
+
+// A file of many lines must not be read and parsed once per key.
+TEST_F(ConfigTest, LoadReadsTheFileOnce) {
+  WriteText(IniPath(), std::string(10000, '\n') + "[SPEED]\nPlaySpeed:=7\n[GAME]\nplanahead=1\n");
+  CountingFiles counting;
+  SetCurrentSettingsFiles(&counting);
+  LoadSettings();
+  EXPECT_EQ(counting.reads, 1);
+  EXPECT_EQ(playSpeed, 7);
+  EXPECT_TRUE(planAhead);
+}
+
 TEST_F(ConfigTest, AFailedSaveKeepsTheOldFileAndLoadStillWorks) {
   const std::string old = "[SPEED]\r\nPlaySpeed:=4\r\n";
   WriteText(IniPath(), old);

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 
 #include "settings_fixture.h"
@@ -195,6 +196,44 @@ TEST_F(IniStoreTest, ALinkedFileStaysLinkedAndItsTargetIsReplaced) {
   fs::create_symlink("loop-a.ini", Path("loop-b.ini"));
   EXPECT_FALSE(IniWriteString(RealSettingsFiles(), Path("loop-a.ini"), "S", "k", "4"));
   EXPECT_TRUE(fs::is_symlink(Path("loop-a.ini")));
+}
+
+// A rename would replace a file without write permission; the save is refused as on Windows.
+TEST_F(IniStoreTest, AFileMadeReadOnlyIsNotReplaced) {
+  const std::string old = "[S]\nk=1\n";
+  WriteText(IniPath(), old);
+  const fs::perms readOnly = fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
+  fs::permissions(IniPath(), readOnly);
+  EXPECT_FALSE(IniWriteString(RealSettingsFiles(), IniPath(), "S", "k", "2"));
+  EXPECT_EQ(ReadText(IniPath()), old);
+  EXPECT_EQ(fs::status(IniPath()).permissions(), readOnly);
+  EXPECT_EQ(Names(), std::vector<std::string>{"Quillmere.ini"});
+}
+
+// A save killed before its rename leaves its temporary file; the next save removes those that
+// are old enough to belong to no running save, and nothing that is not ours by name.
+TEST_F(IniStoreTest, TheNextSaveRemovesTheLeftoversOfKilledSaves) {
+  WriteText(IniPath(), "[S]\nk=1\n");
+  const auto old = fs::file_time_type::clock::now() - std::chrono::minutes(5);
+  const struct {
+    const char* name;
+    bool old;
+    bool removed;
+  } cases[] = {
+      {"Quillmere.ini.4242-0-0.tmp", true, true},
+      {"Quillmere.ini.17-12-3.tmp", true, true},
+      {"Quillmere.ini.4243-0-0.tmp", false, false},  // young: a save may still be running
+      {"Quillmere.ini.mine-0-0.tmp", true, false},
+      {"Quillmere.ini.1-2.tmp", true, false},
+      {"Other.ini.1-2-3.tmp", true, false},
+      {"Quillmere.ini.bak", true, false},
+  };
+  for (const auto& c : cases) {
+    WriteText(Path(c.name), "x");
+    if (c.old) fs::last_write_time(Path(c.name), old);
+  }
+  ASSERT_TRUE(IniWriteString(RealSettingsFiles(), IniPath(), "S", "k", "2"));
+  for (const auto& c : cases) EXPECT_EQ(fs::exists(Path(c.name)), !c.removed) << c.name;
 }
 
 TEST_F(IniStoreTest, TheReplacementKeepsThePermissions) {

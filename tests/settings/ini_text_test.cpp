@@ -162,6 +162,29 @@ TEST(ParseIni, AnyTextComesBackByteForByte) {
   }
 }
 
+// The one-pass lookup finds what the document's lookup finds, for every key at once.
+TEST(FindIniValues, EqualsFindIniValueOnAnyText) {
+  std::mt19937 random(20261213);
+  const char* const names[] = {"a", "B", "k", "S", "ab", "", " a "};
+  std::vector<IniQuery> queries;
+  for (const char* s : names) {
+    for (const char* k : names) queries.push_back({s, k});
+  }
+  for (int i = 0; i < 3000; ++i) {
+    std::string text = RandomText(random, 80);
+    if (i % 7 == 0) text = "\xEF\xBB\xBF" + text;
+    const IniDocument document = ParseIni(text);
+    const std::vector<std::optional<std::string>> values = FindIniValues(text, queries);
+    ASSERT_EQ(values.size(), queries.size());
+    for (std::size_t q = 0; q < queries.size(); ++q) {
+      std::string expected;
+      const bool found = FindIniValue(document, queries[q].section, queries[q].key, expected);
+      ASSERT_EQ(values[q].has_value(), found) << text << " / " << q;
+      if (found) EXPECT_EQ(*values[q], expected) << text;
+    }
+  }
+}
+
 // After any accepted write the written value reads back, and every other entry that could be
 // read before reads the same.
 TEST(SetIniValue, RandomWritesKeepEveryOtherValue) {

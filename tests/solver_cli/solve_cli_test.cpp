@@ -10,6 +10,8 @@
 namespace qm::cli {
 namespace {
 
+using namespace std::string_literals;
+
 struct CliRun {
   int status;
   std::string out;
@@ -147,6 +149,15 @@ TEST(SolveCli, BadLinesGetAnErrorAndTheNextLineIsRead) {
       // A line past the length limit is refused as a whole, not read into memory.
       {Line("AA", "\"pad\": \"" + std::string(std::size_t{1} << 20, ' ') + "\""),
        "longer than 1048576 bytes"},
+      // The parser would stop at a zero byte and answer the line before it.
+      {"{\"state\": \"\"}\0garbage\n"s, "not valid JSON (a zero byte)"},
+      {"{\"state\": \"A\0A\"}\n"s, "not valid JSON (a zero byte)"},
+      // Deep nesting is refused before parsing; brackets inside strings do not count.
+      {std::string(33, '[') + std::string(33, ']') + "\n", "nested deeper than 32 levels"},
+      {Line("AA", "\"x\": " + std::string(std::size_t{1} << 19, '[')),
+       "nested deeper than 32 levels"},
+      {Line("AA", "\"pad\": \"\\\"" + std::string(40, '[') + "\", \"blueHintMode\": 1.5"),
+       "'blueHintMode' must be an integer from -2147483648 to 2147483647"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);

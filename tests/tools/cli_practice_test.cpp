@@ -127,6 +127,30 @@ TEST_F(CliFilesTest, AFullDeviceIsAnErrorAndStaysADevice) {
   EXPECT_TRUE(std::filesystem::is_character_file("/dev/null"));
 }
 
+// Both names for one file would leave only the truth in it: refused before anything is written.
+TEST_F(CliFilesTest, OutAndTruthNamingOneFileAreRefused) {
+  WriteBytes("old.bmp", "old");
+  std::vector<Args> cases = {Shot(Path("new.bmp"), Path("new.bmp")),
+                             Shot(Path("old.bmp"), Path("old.bmp")),
+                             Shot(Path("old.bmp"), Path("./old.bmp"))};
+#ifndef _WIN32
+  std::filesystem::create_symlink("old.bmp", Path("link.bmp"));
+  std::filesystem::create_hard_link(Path("old.bmp"), Path("hard.bmp"));
+  std::filesystem::create_symlink("new.bmp", Path("dangling.bmp"));
+  cases.push_back(Shot(Path("old.bmp"), Path("link.bmp")));
+  cases.push_back(Shot(Path("hard.bmp"), Path("old.bmp")));
+  cases.push_back(Shot(Path("dangling.bmp"), Path("new.bmp")));
+#endif
+  for (const Args& args : cases) {
+    SCOPED_TRACE(args[6] + " " + args[8]);
+    const CliResult r = RunCli(args);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("--out and --truth name the same file"), std::string::npos) << r.err;
+    EXPECT_EQ(Contents(Path("old.bmp")), "old");
+    EXPECT_FALSE(std::filesystem::exists(Path("new.bmp")));
+  }
+}
+
 // A link named as a destination stays a link; the file it points at gets the new content.
 // Symbolic links need a privilege on Windows that test runs do not have.
 #ifndef _WIN32

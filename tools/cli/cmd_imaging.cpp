@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "base/quote.h"
+#include "cli/options.h"
 #include "imaging/bmp_io.h"
 #include "imaging/colour.h"
 #include "imaging/search.h"
@@ -41,17 +42,6 @@ constexpr const char* kRegionsUsage =
     "  --max-count N  stop once more than N patches were found (default 0: no limit)\n"
     "  --eight        patches connect diagonally too\n";
 
-bool WantsHelp(const Args& args) {
-  for (const std::string& a : args) {
-    if (a == "--help" || a == "-h") return true;
-  }
-  return false;
-}
-
-bool IsOption(const std::string& arg) {
-  return arg.size() > 1 && arg[0] == '-';
-}
-
 // A whole decimal number within [low, high]; nothing else (no sign '+', no trailing text).
 bool ParseInt(const std::string& text, int low, int high, int& out) {
   int value = 0;
@@ -71,22 +61,6 @@ bool ParseColour(const std::string& text, COLORREF& out) {
   if (ec != std::errc() || ptr != end) return false;
   out = Rgb(static_cast<std::uint8_t>(value >> 16), static_cast<std::uint8_t>(value >> 8),
             static_cast<std::uint8_t>(value));
-  return true;
-}
-
-// Reads the next argument after option args[i] as a number in [low, high].
-bool TakeInt(const Args& args, std::size_t& i, int low, int high, int& out, std::string& error) {
-  const std::string& option = args[i];
-  if (i + 1 >= args.size()) {
-    error = option + " needs a value";
-    return false;
-  }
-  const std::string& text = args[++i];
-  if (!ParseInt(text, low, high, out)) {
-    error = option + " takes a whole number from " + std::to_string(low) + " to " +
-            std::to_string(high) + ", not " + Quoted(text);
-    return false;
-  }
   return true;
 }
 
@@ -113,18 +87,18 @@ class ToleranceScope {
 
 int RunFingerprint(const Args& args, std::istream&, std::ostream& out, std::ostream& err) {
   constexpr const char* kName = "fingerprint";
-  if (WantsHelp(args)) {
+  CommandLine line;
+  std::string error;
+  if (!ParseCommandLine(args, {}, /*takesOperands=*/true, line, error)) {
+    return Fail(err, kName, error);
+  }
+  if (line.help) {
     out << kFingerprintUsage;
     return 0;
   }
-  std::vector<std::string> files;
-  for (const std::string& a : args) {
-    if (IsOption(a)) return Fail(err, kName, "unknown option " + Quoted(a) + " (see --help)");
-    files.push_back(a);
-  }
+  const std::vector<std::string>& files = line.operands;
   if (files.size() != 1) return Fail(err, kName, "expects one FILE (see --help)");
   Bitmap picture;
-  std::string error;
   if (!LoadPicture(files[0], picture, error)) return Fail(err, kName, error);
   std::uint32_t fingerprint = 0;
   ImageFingerprint(picture, fingerprint);  // a decoded picture is never empty
@@ -136,28 +110,21 @@ int RunFingerprint(const Args& args, std::istream&, std::ostream& out, std::ostr
 
 int RunFind(const Args& args, std::istream&, std::ostream& out, std::ostream& err) {
   constexpr const char* kName = "find";
-  if (WantsHelp(args)) {
+  int tolerance = kDefaultColorTolerance;
+  int percent = -1;  // no --percent: an exact search
+  const Option options[] = {IntOption("--tolerance", 0, 255, tolerance),
+                            IntOption("--percent", 0, 100, percent)};
+  CommandLine line;
+  std::string error;
+  if (!ParseCommandLine(args, options, /*takesOperands=*/true, line, error)) {
+    return Fail(err, kName, error);
+  }
+  if (line.help) {
     out << kFindUsage;
     return 0;
   }
-  std::vector<std::string> files;
-  int tolerance = kDefaultColorTolerance;
-  int percent = 0;
-  bool fuzzy = false;
-  std::string error;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    if (a == "--tolerance") {
-      if (!TakeInt(args, i, 0, 255, tolerance, error)) return Fail(err, kName, error);
-    } else if (a == "--percent") {
-      if (!TakeInt(args, i, 0, 100, percent, error)) return Fail(err, kName, error);
-      fuzzy = true;
-    } else if (IsOption(a)) {
-      return Fail(err, kName, "unknown option " + Quoted(a) + " (see --help)");
-    } else {
-      files.push_back(a);
-    }
-  }
+  const bool fuzzy = percent >= 0;
+  const std::vector<std::string>& files = line.operands;
   if (files.size() != 2) return Fail(err, kName, "expects HAYSTACK and TEMPLATE (see --help)");
   Bitmap haystack, templ;
   if (!LoadPicture(files[0], haystack, error) || !LoadPicture(files[1], templ, error)) {
@@ -180,46 +147,39 @@ int RunFind(const Args& args, std::istream&, std::ostream& out, std::ostream& er
 
 int RunRegions(const Args& args, std::istream&, std::ostream& out, std::ostream& err) {
   constexpr const char* kName = "regions";
-  if (WantsHelp(args)) {
-    out << kRegionsUsage;
-    return 0;
-  }
-  std::vector<std::string> files;
   bool haveColour = false;
   bool haveExtent = false;
   COLORREF colour = 0;
   int extent[4] = {0, 0, 0, 0};
   int maxCount = 0;
   bool eight = false;
+  const Option options[] = {
+      {"--colour", 1, "",
+       [&](std::span<const std::string> v, std::string& wanted) {
+         wanted = "six hex digits RRGGBB";
+         return haveColour = ParseColour(v[0], colour);
+       }},
+      {"--extent", 4, "MINW MINH MAXW MAXH",
+       [&](std::span<const std::string> v, std::string& wanted) {
+         wanted = "whole numbers from 0 to " + std::to_string(Bitmap::kMaxSide);
+         for (std::size_t k = 0; k < 4; ++k) {
+           if (!ParseInt(v[k], 0, Bitmap::kMaxSide, extent[k])) return false;
+         }
+         return haveExtent = true;
+       }},
+      IntOption("--max-count", 0, INT_MAX, maxCount),
+      Flag("--eight", eight),
+  };
+  CommandLine line;
   std::string error;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    if (a == "--colour") {
-      if (i + 1 >= args.size()) return Fail(err, kName, "--colour needs a value");
-      if (!ParseColour(args[++i], colour)) {
-        return Fail(err, kName, "--colour takes six hex digits RRGGBB, not " + Quoted(args[i]));
-      }
-      haveColour = true;
-    } else if (a == "--extent") {
-      if (i + 4 >= args.size()) return Fail(err, kName, "--extent needs MINW MINH MAXW MAXH");
-      for (int& value : extent) {
-        if (!ParseInt(args[++i], 0, Bitmap::kMaxSide, value)) {
-          return Fail(err, kName,
-                      "--extent takes whole numbers from 0 to " + std::to_string(Bitmap::kMaxSide) +
-                          ", not " + Quoted(args[i]));
-        }
-      }
-      haveExtent = true;
-    } else if (a == "--max-count") {
-      if (!TakeInt(args, i, 0, INT_MAX, maxCount, error)) return Fail(err, kName, error);
-    } else if (a == "--eight") {
-      eight = true;
-    } else if (IsOption(a)) {
-      return Fail(err, kName, "unknown option " + Quoted(a) + " (see --help)");
-    } else {
-      files.push_back(a);
-    }
+  if (!ParseCommandLine(args, options, /*takesOperands=*/true, line, error)) {
+    return Fail(err, kName, error);
   }
+  if (line.help) {
+    out << kRegionsUsage;
+    return 0;
+  }
+  const std::vector<std::string>& files = line.operands;
   if (files.size() != 1) return Fail(err, kName, "expects one FILE (see --help)");
   if (!haveColour) return Fail(err, kName, "--colour RRGGBB is required");
   if (!haveExtent) return Fail(err, kName, "--extent MINW MINH MAXW MAXH is required");

@@ -3,19 +3,26 @@
 // and runs in virtual time until enough games were counted or the time is up.
 #include "cli/cmd_play.h"
 
+#include <unistd.h>
+
 #include <array>
-#include <charconv>
+#include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <ostream>
 #include <string>
+#include <system_error>
 
 #include "app/statistics.h"
 #include "base/quote.h"
 #include "cli/game_args.h"
+#include "cli/options.h"
 #include "host/assistant_desktop.h"
 #include "imaging/png_io.h"
+#include "settings/config.h"
+#include "settings/settings_files.h"
 #include "state/app.h"
 #include "state/settings.h"
 
@@ -39,15 +46,6 @@ constexpr const char* kUsage =
     "  --deal: the practice game deals boards that can be cleared (solvable, the default) or\n"
     "  places the tiles at random, clearable or not (random).\n";
 
-bool ParseInt(const std::string& text, int low, int high, int& out) {
-  int v = 0;
-  const char* end = text.data() + text.size();
-  const auto [ptr, ec] = std::from_chars(text.data(), end, v);
-  if (ec != std::errc() || ptr != end || text.empty() || v < low || v > high) return false;
-  out = v;
-  return true;
-}
-
 std::string Clock(std::uint64_t milliseconds) {
   const std::uint64_t seconds = milliseconds / 1000;
   char text[32];
@@ -70,60 +68,102 @@ struct PlayRequest {
 };
 
 bool ParseArgs(const Args& args, PlayRequest& req, std::string& error, bool& help) {
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    if (a == "--help" || a == "-h") {
-      help = true;
-      return true;
-    }
-    if (a == "--faster-ranks") {
-      req.fasterRanks = true;
-      continue;
-    }
-    if (i + 1 >= args.size()) {
-      error = Quoted(a) + " needs a value";
-      return false;
-    }
-    const std::string& v = args[++i];
-    bool ok = true;
-    if (a == "--games") ok = ParseInt(v, 1, 100000, req.games);
-    else if (a == "--speed") ok = ParseInt(v, 1, 10, req.speed);
-    else if (a == "--seed") ok = ParseInt(v, 0, 1 << 30, req.seed);
-    else if (a == "--max-minutes") ok = ParseInt(v, 1, 60 * 24 * 30, req.maxMinutes);
-    else if (a == "--settings") req.settings = v;
-    else if (a == "--picture") req.picture = v;
-    else if (a == "--deal") ok = ParseDealMode(v, req.deal);
-    else {
-      error = "unknown option " + Quoted(a);
-      return false;
-    }
-    if (!ok) {
-      error = "bad value " + Quoted(v) + " for " + a;
-      return false;
-    }
+  const Option options[] = {
+      IntOption("--games", 1, 100000, req.games),
+      IntOption("--speed", 1, 10, req.speed),
+      IntOption("--seed", 0, 1 << 30, req.seed),
+      IntOption("--max-minutes", 1, 60 * 24 * 30, req.maxMinutes),
+      PathOption("--settings", req.settings),
+      PathOption("--picture", req.picture),
+      DealOption("--deal", req.deal),
+      Flag("--faster-ranks", req.fasterRanks),
+  };
+  CommandLine line;
+  if (!ParseCommandLine(args, options, /*takesOperands=*/false, line, error)) return false;
+  help = line.help;
+  return true;
+}
+
+// Whether a picture can be written at path, checked before the games are played rather than
+// found out after: not a folder, and in a folder that exists and is writable.
+bool CheckPicturePath(const std::string& path, std::string& error) {
+  std::error_code ec;
+  if (fs::is_directory(path, ec)) {
+    error = "cannot write " + Quoted(path) + ": it is a directory";
+    return false;
+  }
+  fs::path folder = fs::path(path).parent_path();
+  if (folder.empty()) folder = ".";
+  if (!fs::is_directory(folder, ec)) {
+    error = "cannot write " + Quoted(path) + ": no folder " + Quoted(folder.string());
+    return false;
+  }
+  if (access(folder.c_str(), W_OK) != 0) {
+    error = "cannot write " + Quoted(path) + ": the folder is not writable";
+    return false;
   }
   return true;
 }
 
-// A folder of its own holding the settings file under the program's name for it.
+// The folder a run's copy of the settings file lives in, for the signal handler: removing it
+// must not need anything a handler cannot do.
+char gCopyPath[4096];
+char gFolderPath[4096];
+
+void RemoveCopyAndDie(int signal) {
+  unlink(gCopyPath);
+  rmdir(gFolderPath);
+  std::signal(signal, SIG_DFL);
+  std::raise(signal);
+}
+
+// A folder of its own, made unique by the system, holding a copy of the settings file under
+// the program's name for it. The folder and everything in it are this run's; they are removed
+// when the run ends, also when it is interrupted (SIGINT, SIGTERM).
 class SettingsFolder {
  public:
+  SettingsFolder() = default;
+  SettingsFolder(const SettingsFolder&) = delete;
+  SettingsFolder& operator=(const SettingsFolder&) = delete;
   ~SettingsFolder() {
+    if (path_.empty()) return;
+    std::signal(SIGINT, previousInt_);
+    std::signal(SIGTERM, previousTerm_);
     std::error_code ignored;
-    if (!path_.empty()) fs::remove_all(path_, ignored);
+    fs::remove_all(path_, ignored);
   }
+
   bool Prepare(const std::string& settingsFile, std::string& programPath, std::string& error) {
     std::error_code code;
-    if (!fs::is_regular_file(settingsFile, code)) {
-      error = "settings file not found";
+    const fs::file_status status = fs::status(settingsFile, code);
+    if (!fs::exists(status)) {
+      error = "settings file " + Quoted(settingsFile) + " not found";
       return false;
     }
-    path_ = fs::temp_directory_path(code) /
-            ("quillmere-play-" + std::to_string(static_cast<long long>(std::time(nullptr))) + "-" +
-             std::to_string(reinterpret_cast<std::uintptr_t>(this)));
-    if (!fs::create_directories(path_, code) ||
-        !fs::copy_file(settingsFile, path_ / "Quillmere.ini", code)) {
-      error = "cannot prepare the settings file";
+    if (!fs::is_regular_file(status)) {
+      error = "settings file " + Quoted(settingsFile) + " is not a regular file";
+      return false;
+    }
+    const std::uintmax_t size = fs::file_size(settingsFile, code);
+    if (code || size > kMaxSettingsFileBytes) {
+      // The program would not read it; copying it first would cost its whole size for nothing.
+      error = "settings file " + Quoted(settingsFile) + " is larger than " +
+              std::to_string(kMaxSettingsFileBytes >> 20) + " MiB";
+      return false;
+    }
+    std::string pattern = (fs::temp_directory_path(code) / "quillmere-play-XXXXXX").string();
+    if (code || pattern.size() + 32 >= sizeof gFolderPath || mkdtemp(pattern.data()) == nullptr) {
+      error = "cannot make a folder for the settings file";
+      return false;
+    }
+    path_ = pattern;
+    const fs::path copy = path_ / kSettingsFileName;
+    std::snprintf(gFolderPath, sizeof gFolderPath, "%s", path_.c_str());
+    std::snprintf(gCopyPath, sizeof gCopyPath, "%s", copy.c_str());
+    previousInt_ = std::signal(SIGINT, RemoveCopyAndDie);
+    previousTerm_ = std::signal(SIGTERM, RemoveCopyAndDie);
+    if (!fs::copy_file(settingsFile, copy, code)) {
+      error = "cannot copy the settings file " + Quoted(settingsFile) + ": " + code.message();
       return false;
     }
     programPath = (path_ / "Quillmere.exe").string();
@@ -132,6 +172,8 @@ class SettingsFolder {
 
  private:
   fs::path path_;
+  void (*previousInt_)(int) = SIG_DFL;
+  void (*previousTerm_)(int) = SIG_DFL;
 };
 
 }  // namespace
@@ -141,10 +183,13 @@ int RunPlay(const Args& args, std::istream&, std::ostream& out, std::ostream& er
   PlayRequest req;
   std::string error;
   bool help = false;
-  if (!ParseArgs(args, req, error, help)) return Fail(err, kName, error + " (see --help)");
+  if (!ParseArgs(args, req, error, help)) return Fail(err, kName, error);
   if (help) {
     out << kUsage;
     return 0;
+  }
+  if (!req.picture.empty() && !CheckPicturePath(req.picture, error)) {
+    return Fail(err, kName, error);
   }
   AssistantDesktopOptions options;
   SettingsFolder folder;
@@ -180,7 +225,8 @@ int RunPlay(const Args& args, std::istream&, std::ostream& out, std::ostream& er
   report();
   host.UserClickControl(ui::kIdAutoPlay);
   if (!autoPlayActive) {
-    err << "play: the assistant did not start auto-play (the game was not located)\n";
+    err << "quillmere-cli play: the assistant did not start auto-play (the game was not "
+           "located)\n";
     return 1;
   }
   int finished = 0;
@@ -207,6 +253,13 @@ int RunPlay(const Args& args, std::istream&, std::ostream& out, std::ostream& er
   for (const practice::MoveRecord& move : practice.Game().Moves()) {
     if (move.type == practice::MoveType::kPair) ++pairs;
   }
+  char perStep[32];
+  std::snprintf(perStep, sizeof perStep, "%.2f",
+                dialog.playStepCount > 0 ? cpuMs / dialog.playStepCount : 0.0);
+  // The summary comes first: a picture that cannot be written must not hide the games played.
+  out << "Games: " << gamesPlayed << " Wins: " << gamesWon << " HiScore: " << highScore
+      << " Pairs: " << pairs << " Virtual: " << Clock(sim.Now() - start)
+      << " CPU per step: " << perStep << " ms\n";
   if (!req.picture.empty()) {
     Bitmap picture;
     if (!host.Capture({0, 0, options.screenWidth, options.screenHeight}, picture) ||
@@ -214,12 +267,6 @@ int RunPlay(const Args& args, std::istream&, std::ostream& out, std::ostream& er
       return Fail(err, kName, error.empty() ? "cannot capture the screen" : error);
     }
   }
-  char perStep[32];
-  std::snprintf(perStep, sizeof perStep, "%.2f",
-                dialog.playStepCount > 0 ? cpuMs / dialog.playStepCount : 0.0);
-  out << "Games: " << gamesPlayed << " Wins: " << gamesWon << " HiScore: " << highScore
-      << " Pairs: " << pairs << " Virtual: " << Clock(sim.Now() - start)
-      << " CPU per step: " << perStep << " ms\n";
   return 0;
 }
 

@@ -2,14 +2,18 @@
 // and writes the picture and the truth that perfect recognition would read from it.
 #include "cli/cmd_practice.h"
 
+#include <filesystem>
 #include <ostream>
+#include <span>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "base/quote.h"
 #include "cli/game_args.h"
+#include "cli/options.h"
 #include "cli/truth_json.h"
 #include "imaging/bmp_io.h"
 #include "imaging/file_bytes.h"
@@ -20,6 +24,7 @@ namespace qm::cli {
 
 namespace {
 
+namespace fs = std::filesystem;
 using practice::EventKind;
 
 constexpr const char* kUsage =
@@ -47,45 +52,58 @@ struct ShotRequest {
   std::string truth;
 };
 
-bool ParseArgs(const Args& args, ShotRequest& req, std::string& error) {
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    std::string v;
-    if (a == "--seed") {
-      if (!TakeUnsigned(args, i, req.seed, error)) return false;
-      req.haveSeed = true;
-    } else if (a == "--screen") {
-      if (!TakeValue(args, i, req.screen, error)) return false;
-    } else if (a == "--faster-ranks") {
-      req.fasterRanks = true;
-    } else if (a == "--variant") {
-      if (!TakeValue(args, i, v, error)) return false;
-      std::uint32_t k = 0;
-      if (!ParseUnsigned(v, k) || k > 9) {
-        error = "--variant wants a small whole number, not " + Quoted(v);
-        return false;
-      }
-      req.variant = static_cast<int>(k);
-    } else if (a == "--deal") {
-      if (!TakeDealMode(args, i, req.deal, error)) return false;
-    } else if (a == "--out") {
-      if (!TakeValue(args, i, req.out, error)) return false;
-    } else if (a == "--truth") {
-      if (!TakeValue(args, i, req.truth, error)) return false;
-    } else {
-      error = "unknown argument " + Quoted(a);
-      return false;
-    }
-  }
+bool ParseArgs(const Args& args, ShotRequest& req, bool& help, std::string& error) {
+  const Option options[] = {
+      {"--seed", 1, "",
+       [&](std::span<const std::string> v, std::string& wanted) {
+         wanted = "a whole number from 0 to 4294967295";
+         return req.haveSeed = ParseUnsigned(v[0], req.seed);
+       }},
+      TextOption("--screen", req.screen),
+      Flag("--faster-ranks", req.fasterRanks),
+      {"--variant", 1, "",
+       [&](std::span<const std::string> v, std::string& wanted) {
+         std::uint32_t k = 0;
+         wanted = "a whole number from 0 to 9";
+         if (!ParseUnsigned(v[0], k) || k > 9) return false;
+         req.variant = static_cast<int>(k);
+         return true;
+       }},
+      DealOption("--deal", req.deal),
+      PathOption("--out", req.out),
+      PathOption("--truth", req.truth),
+  };
+  CommandLine line;
+  if (!ParseCommandLine(args, options, /*takesOperands=*/false, line, error)) return false;
+  help = line.help;
+  if (help) return true;
   if (!req.haveSeed)
-    error = "--seed is required";
+    error = "--seed is required (see --help)";
   else if (req.screen.empty())
-    error = "--screen is required";
+    error = "--screen is required (see --help)";
   else if (req.out.empty())
-    error = "--out is required";
+    error = "--out is required (see --help)";
   else if (req.truth.empty())
-    error = "--truth is required";
+    error = "--truth is required (see --help)";
   return error.empty();
+}
+
+// Whether the two paths name one file: the same name, links that lead to one file, or hard
+// links to it. Writing both would leave only the second.
+bool SameFile(const std::string& a, const std::string& b) {
+  std::error_code ec;
+  if (fs::equivalent(a, b, ec) && !ec) return true;
+  // A file not there yet: where each name's links end, as the writer follows them.
+  auto finalTarget = [](fs::path path) {
+    std::error_code code;
+    for (int hop = 0; hop < 40 && fs::is_symlink(fs::symlink_status(path, code)); ++hop) {
+      const fs::path target = fs::read_symlink(path, code);
+      if (code) break;
+      path = target.is_absolute() ? target : path.parent_path() / target;
+    }
+    return fs::weakly_canonical(fs::absolute(path, code), code);
+  };
+  return finalTarget(a) == finalTarget(b);
 }
 
 // Brings the game to the requested screen; false for an unknown screen name.
@@ -125,13 +143,18 @@ bool ReachScreen(practice::PracticeGame& game, const std::string& screen, int va
 
 int RunPracticeShot(const Args& args, std::istream&, std::ostream& out, std::ostream& err) {
   constexpr const char* kName = "practice-shot";
-  if (!args.empty() && (args[0] == "--help" || args[0] == "-h")) {
+  ShotRequest req;
+  std::string error;
+  bool help = false;
+  if (!ParseArgs(args, req, help, error)) return Fail(err, kName, error);
+  if (help) {
     out << kUsage;
     return 0;
   }
-  ShotRequest req;
-  std::string error;
-  if (!ParseArgs(args, req, error)) return Fail(err, kName, error + " (see --help)");
+  if (SameFile(req.out, req.truth)) {
+    return Fail(err, kName,
+                "--out and --truth name the same file " + Quoted(req.out) + " (see --help)");
+  }
   practice::GameOptions options;
   options.seed = req.seed;
   options.randomEvents = false;

@@ -8,6 +8,7 @@
 
 #include "base/quote.h"
 #include "cli/cmd_recognize.h"
+#include "cli/options.h"
 #include "desktop/game_screen.h"
 #include "desktop/locator_state.h"
 #include "imaging/bmp_io.h"
@@ -60,32 +61,31 @@ std::string JsonString(const std::string& text) {
 
 int RunRecognize(const Args& args, std::istream&, std::ostream& out, std::ostream& err) {
   constexpr const char* kName = "recognize";
-  std::vector<std::string> files;
   std::string className = "Chrome_WidgetWin_1";
   bool faster = false;
-  bool pageChild = true;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    if (a == "--help" || a == "-h") {
-      out << kUsage;
-      return 0;
-    }
-    if (a == "--class") {
-      if (i + 1 >= args.size() || args[i + 1].empty()) {
-        err << "quillmere-cli recognize: --class needs a class name\n";
-        return 2;
-      }
-      className = args[++i];
-    } else if (a == "--faster-ranks") {
-      faster = true;
-    } else if (a == "--no-page") {
-      pageChild = false;
-    } else if (!a.empty() && a[0] == '-') {
-      return Fail(err, kName, "unknown option " + Quoted(a) + " (see --help)");
-    } else {
-      files.push_back(a);
-    }
+  bool noPage = false;
+  const Option options[] = {
+      {"--class", 1, "a class name",
+       [&](std::span<const std::string> v, std::string& wanted) {
+         wanted = "a class name";
+         if (v[0].empty()) return false;
+         className = v[0];
+         return true;
+       }},
+      Flag("--faster-ranks", faster),
+      Flag("--no-page", noPage),
+  };
+  CommandLine line;
+  std::string parseError;
+  if (!ParseCommandLine(args, options, /*takesOperands=*/true, line, parseError)) {
+    return Fail(err, kName, parseError);
   }
+  if (line.help) {
+    out << kUsage;
+    return 0;
+  }
+  const bool pageChild = !noPage;
+  const std::vector<std::string>& files = line.operands;
   if (files.empty()) {
     return Fail(err, kName, "no picture given (see --help)");
   }

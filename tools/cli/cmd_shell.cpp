@@ -2,11 +2,11 @@
 // practice game, brings it to the asked state and writes its picture.
 #include "cli/cmd_shell.h"
 
-#include <charconv>
 #include <ostream>
 #include <string>
 
 #include "base/quote.h"
+#include "cli/options.h"
 #include "host/shell_shot.h"
 #include "imaging/png_io.h"
 
@@ -25,15 +25,6 @@ constexpr const char* kUsage =
     "  window beside it and picture that.\n"
     "  --blue-hints sets the blue-frame mode (0 all moves, 1 my matches, 2 none; default 2).\n";
 
-bool ParseInt(const std::string& text, int low, int high, int& out) {
-  int v = 0;
-  const char* end = text.data() + text.size();
-  const auto [ptr, ec] = std::from_chars(text.data(), end, v);
-  if (ec != std::errc() || ptr != end || text.empty() || v < low || v > high) return false;
-  out = v;
-  return true;
-}
-
 }  // namespace
 
 int RunShellShot(const Args& args, std::istream&, std::ostream& out, std::ostream& err) {
@@ -44,38 +35,31 @@ int RunShellShot(const Args& args, std::istream&, std::ostream& out, std::ostrea
   int blueHints = 2;
   int dpi = 96;
   bool desktop = false;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    if (a == "--help" || a == "-h") {
-      out << kUsage;
-      return 0;
-    }
-    if (a == "--desktop") {
-      desktop = true;
-      continue;
-    }
-    if (i + 1 >= args.size()) {
-      return Fail(err, kName, Quoted(a) + " needs a value (see --help)");
-    }
-    const std::string& v = args[++i];
-    if (a == "--state") {
-      state = v;
-    } else if (a == "--out") {
-      path = v;
-    } else if (a == "--seed" && ParseInt(v, 0, 1 << 30, seed)) {
-    } else if (a == "--blue-hints" && ParseInt(v, 0, 2, blueHints)) {
-    } else if (a == "--dpi" && ParseInt(v, 48, 480, dpi)) {
-    } else {
-      return Fail(err, kName, "bad option " + Quoted(a) + " (see --help)");
-    }
+  const Option table[] = {
+      TextOption("--state", state),
+      PathOption("--out", path),
+      IntOption("--seed", 0, 1 << 30, seed),
+      IntOption("--blue-hints", 0, 2, blueHints),
+      IntOption("--dpi", 48, 480, dpi),
+      Flag("--desktop", desktop),
+  };
+  CommandLine line;
+  std::string error;
+  if (!ParseCommandLine(args, table, /*takesOperands=*/false, line, error)) {
+    return Fail(err, kName, error);
+  }
+  if (line.help) {
+    out << kUsage;
+    return 0;
   }
   ShellState shellState = ShellState::kExpanded;
   if (!ParseShellState(state, shellState)) {
     return Fail(err, kName,
-                "--state must be expanded, collapsed, autoplay, options, about or bug-report");
+                "--state must be expanded, collapsed, autoplay, options, about or bug-report, "
+                "not " + Quoted(state) + " (see --help)");
   }
   if (path.empty()) {
-    return Fail(err, kName, "--out FILE.png is required");
+    return Fail(err, kName, "--out FILE.png is required (see --help)");
   }
 
   AssistantDesktopOptions options;
@@ -89,11 +73,10 @@ int RunShellShot(const Args& args, std::istream&, std::ostream& out, std::ostrea
                        picture)) {
     return Fail(err, kName, "the window could not be captured");
   }
-  std::string error;
   if (!WritePngFile(path, picture, error)) {
     return Fail(err, kName, error);
   }
-  out << "wrote " << path << " (" << picture.Width() << " x " << picture.Height() << ")\n";
+  out << "wrote " << Quoted(path) << " (" << picture.Width() << " x " << picture.Height() << ")\n";
   return 0;
 }
 

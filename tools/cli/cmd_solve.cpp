@@ -14,6 +14,7 @@
 
 #include "base/quote.h"
 #include "base/random.h"
+#include "cli/options.h"
 #include "solver/engine.h"
 #include "state/app.h"
 #include "state/recognition.h"
@@ -28,6 +29,10 @@ using Json = nlohmann::json;
 // The longest input line read: far more than any sensible line (a state is 150 characters),
 // small enough that a hostile line without an end costs little memory.
 constexpr std::size_t kMaxLineBytes = std::size_t{1} << 20;
+
+// The deepest nesting of lists and objects a line may hold. A good line needs two; the
+// parser's memory and time grow with the depth, so deeper lines are refused before parsing.
+constexpr int kMaxNesting = 32;
 
 constexpr const char* kHelp =
     "usage: quillmere-cli solve < lines\n"
@@ -45,7 +50,8 @@ constexpr const char* kHelp =
     "  lastKind        string of one printable ASCII character\n"
     "A bad line is answered on standard output with {\"error\": \"line N: ...\"} and the\n"
     "next line is read as usual; the exit status at the end is then 2.\n"
-    "Empty lines are skipped; a line longer than 1 MiB is a bad line.\n";
+    "Empty lines are skipped; a line longer than 1 MiB, holding a zero byte or nested\n"
+    "deeper than 32 levels is a bad line.\n";
 
 bool IsPrintableAscii(const std::string& text) {
   for (char c : text) {
@@ -194,6 +200,40 @@ bool ReadLine(std::istream& in, std::string& text, bool& tooLong) {
   }
 }
 
+// Refuses, before the parser sees it, a line the parser would take wrongly or dearly: a zero
+// byte (the parser stops there, as at the end of a C string, and would ignore the rest) and
+// lists or objects nested deeper than kMaxNesting.
+bool CheckRawLine(const std::string& text, std::string& error) {
+  if (text.find('\0') != std::string::npos) {
+    error = "not valid JSON (a zero byte)";
+    return false;
+  }
+  int depth = 0;
+  bool inString = false;
+  bool escaped = false;
+  for (const char c : text) {
+    if (inString) {
+      if (escaped) {
+        escaped = false;
+      } else if (c == '\\') {
+        escaped = true;
+      } else if (c == '"') {
+        inString = false;
+      }
+    } else if (c == '"') {
+      inString = true;
+    } else if (c == '[' || c == '{') {
+      if (++depth > kMaxNesting) {
+        error = "nested deeper than " + std::to_string(kMaxNesting) + " levels";
+        return false;
+      }
+    } else if (c == ']' || c == '}') {
+      --depth;
+    }
+  }
+  return true;
+}
+
 bool IsBlank(const std::string& line) {
   return line.find_first_not_of(" \t\r\n") == std::string::npos;
 }
@@ -201,14 +241,19 @@ bool IsBlank(const std::string& line) {
 }  // namespace
 
 int RunSolve(const Args& args, std::istream& in, std::ostream& out, std::ostream& err) {
-  if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
+  CommandLine command;
+  std::string parseError;
+  if (!ParseCommandLine(args, {}, /*takesOperands=*/true, command, parseError)) {
+    return Fail(err, "solve", parseError);
+  }
+  if (command.help) {
     out << kHelp;
     return 0;
   }
-  if (!args.empty()) {
-    return Fail(
-        err, "solve",
-        "unexpected argument " + Quoted(args[0]) + " (it reads standard input; see --help)");
+  if (!command.operands.empty()) {
+    return Fail(err, "solve",
+                "unexpected argument " + Quoted(command.operands[0]) +
+                    " (it reads standard input; see --help)");
   }
 
   bool anyError = false;
@@ -224,7 +269,7 @@ int RunSolve(const Args& args, std::istream& in, std::ostream& out, std::ostream
     BoardState state;
     if (tooLong) {
       error = "longer than " + std::to_string(kMaxLineBytes) + " bytes";
-    } else {
+    } else if (CheckRawLine(text, error)) {
       const Json line = Json::parse(text, nullptr, /*allow_exceptions=*/false);
       if (line.is_discarded()) {
         error = "not valid JSON";

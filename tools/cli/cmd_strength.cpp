@@ -10,6 +10,7 @@
 
 #include "base/quote.h"
 #include "cli/game_args.h"
+#include "cli/options.h"
 #include "cli/strength.h"
 
 namespace qm::cli {
@@ -32,51 +33,44 @@ constexpr const char* kUsage =
 
 constexpr int kMaxGames = 1000000;
 
-bool ParseArgs(const Args& args, StrengthOptions& options, std::string& error) {
-  bool haveGames = false;
+bool ParseArgs(const Args& args, StrengthOptions& options, bool& help, std::string& error) {
+  int games = 0;
   bool haveSeed = false;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    std::string v;
-    if (a == "--games") {
-      std::uint32_t games = 0;
-      if (!TakeValue(args, i, v, error)) return false;
-      if (!ParseUnsigned(v, games) || games < 1 || games > kMaxGames) {
-        error = "--games wants a whole number from 1 to " + std::to_string(kMaxGames) + ", not " +
-                Quoted(v);
-        return false;
-      }
-      options.games = static_cast<int>(games);
-      haveGames = true;
-    } else if (a == "--seed") {
-      if (!TakeUnsigned(args, i, options.seed, error)) return false;
-      haveSeed = true;
-    } else if (a == "--deal") {
-      if (!TakeDealMode(args, i, options.deal, error)) return false;
-    } else if (a == "--no-powerups") {
-      options.powerUps = false;
-    } else if (a == "--player") {
-      if (!TakeValue(args, i, v, error)) return false;
-      if (v == "solver") {
-        options.player = StrengthPlayer::kSolver;
-      } else if (v == "first-pair") {
-        options.player = StrengthPlayer::kFirstPair;
-      } else {
-        error = "--player wants solver or first-pair, not " + Quoted(v);
-        return false;
-      }
-    } else if (a == "--plan") {
-      options.planAhead = true;
-    } else {
-      error = "unknown argument " + Quoted(a);
-      return false;
-    }
-  }
-  if (!haveGames) {
-    error = "--games is required";
+  bool noPowerUps = false;
+  const Option table[] = {
+      IntOption("--games", 1, kMaxGames, games),
+      {"--seed", 1, "",
+       [&](std::span<const std::string> v, std::string& wanted) {
+         wanted = "a whole number from 0 to 4294967295";
+         return haveSeed = ParseUnsigned(v[0], options.seed);
+       }},
+      DealOption("--deal", options.deal),
+      Flag("--no-powerups", noPowerUps),
+      {"--player", 1, "",
+       [&](std::span<const std::string> v, std::string& wanted) {
+         wanted = "solver or first-pair";
+         if (v[0] == "solver") {
+           options.player = StrengthPlayer::kSolver;
+         } else if (v[0] == "first-pair") {
+           options.player = StrengthPlayer::kFirstPair;
+         } else {
+           return false;
+         }
+         return true;
+       }},
+      Flag("--plan", options.planAhead),
+  };
+  CommandLine line;
+  if (!ParseCommandLine(args, table, /*takesOperands=*/false, line, error)) return false;
+  help = line.help;
+  if (help) return true;
+  if (noPowerUps) options.powerUps = false;
+  if (games == 0) {
+    error = "--games is required (see --help)";
   } else if (!haveSeed) {
-    error = "--seed is required";
+    error = "--seed is required (see --help)";
   }
+  options.games = games;
   return error.empty();
 }
 
@@ -138,15 +132,13 @@ void PrintReport(const StrengthOptions& options, const std::vector<GameOutcome>&
 }  // namespace
 
 int RunStrength(const Args& args, std::istream&, std::ostream& out, std::ostream& err) {
-  if (!args.empty() && (args[0] == "--help" || args[0] == "-h")) {
-    out << kUsage;
-    return 0;
-  }
   StrengthOptions options;
   std::string error;
-  if (!ParseArgs(args, options, error)) {
-    err << "strength: " << error << " (see --help)\n";
-    return 2;
+  bool help = false;
+  if (!ParseArgs(args, options, help, error)) return Fail(err, "strength", error);
+  if (help) {
+    out << kUsage;
+    return 0;
   }
   const auto start = std::chrono::steady_clock::now();
   const std::vector<GameOutcome> games = PlayStrengthGames(options);
