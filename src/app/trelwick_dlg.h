@@ -62,9 +62,9 @@ extern ui::NotifyIconData notifyIconRecord;
 std::uint32_t PlayTimeLimitPeriod(int playTime);
 // "%H:%M:%S" of a span of days, the hour counted modulo 24.
 std::string FormatElapsed(double days);
-// The main window's size after the screen-density adjustment for the sum of the horizontal
-// and vertical pixels per inch; false when the template's size stays (sum below 194).
-bool DensityAdjustedSize(int dpiSum, int skinWidth, int skinHeight, int& width, int& height);
+// From this sum of the horizontal and vertical pixels per inch on, the dialog template has
+// grown the board display, which is put back into the skin's display frame.
+constexpr int kDenseDpiSum = 194;
 
 class CTrelwickDlg : public ui::CSkinDialog {
  public:
@@ -117,6 +117,8 @@ class CTrelwickDlg : public ui::CSkinDialog {
   void KeepInFrontTick();
   void ShowSearchingState();
   void SetHighScore(int score);
+  // Resizes the window so that its client area is the skin's size.
+  void FitClientToSkin();
   // Moves the cursor 25 pixels up from where it is.
   void NudgeCursorUp();
 };

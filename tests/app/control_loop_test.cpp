@@ -249,6 +249,7 @@ TEST_F(ControlLoopTest, WithoutPlayAgainAutoPlayStopsAtTheEnd) {
   playTime = 6;
   host->UserClickControl(ui::kIdAutoPlay);
   EXPECT_FALSE(alwaysPlayAgain);
+  host->PumpFor(600);  // the game is seen being played before it ends
   practice.Game().EndGameNow(false, practice.Now());
   host->PumpFor(6000);
   EXPECT_FALSE(autoPlayActive);
