@@ -1,6 +1,7 @@
 // Start-up, painting and the control loop of the main dialog.
 #include "app/trelwick_dlg.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -15,6 +16,7 @@
 #include "settings/program_path.h"
 #include "state/app.h"
 #include "state/settings.h"
+#include "support/support_loader.h"
 #include "ui/backend.h"
 #include "ui/program_options.h"
 
@@ -54,16 +56,25 @@ std::uint32_t PlayTimeLimitPeriod(int playTime) {
 }
 
 std::string FormatElapsed(double days) {
-  const double fraction = days - std::floor(days);
-  auto seconds = static_cast<long long>(std::llround(fraction * 86400.0)) % 86400;
-  char text[16];
+  // Total hours: a run of a day and an hour shows 25:00:00, not 01:00:00.
+  const long long seconds = std::max(0LL, static_cast<long long>(std::llround(days * 86400.0)));
+  char text[32];
   std::snprintf(text, sizeof text, "%02lld:%02lld:%02lld", seconds / 3600, (seconds / 60) % 60,
                 seconds % 60);
   return text;
 }
 
+namespace {
+
+bool SupportLibraryPresent() {
+  SupportFunctions support;
+  return LoadSupportLibrary(support);
+}
+
+}  // namespace
+
 CTrelwickDlg::CTrelwickDlg()
-    : ui::CSkinDialog(MainDialogTemplate(), kSkinBitmap),
+    : ui::CSkinDialog(MainDialogTemplateFor(SupportLibraryPresent()), kSkinBitmap),
       icon(ui::LoadResourceIcon(kAppIcon, 32)) {}
 
 CTrelwickDlg::~CTrelwickDlg() {
@@ -187,8 +198,9 @@ void CTrelwickDlg::OnTimer(std::uintptr_t id) {
     case kTimerKeepFront: KeepInFrontTick(); break;
     case kTimerTray:
       KillTimer(kTimerTray);
-      ShowWindow(kSwHide);
-      ui::ShellNotifyIcon(ui::kNimAdd, notifyIconRecord);
+      // Hidden only once the icon is there to bring it back: a refused icon (no notification
+      // area, the shell restarting) leaves the window minimised on the task bar.
+      if (ui::ShellNotifyIcon(ui::kNimAdd, notifyIconRecord)) ShowWindow(kSwHide);
       break;
     default: break;
   }

@@ -60,7 +60,7 @@ extern ui::NotifyIconData notifyIconRecord;
 
 // Period of timer 106 for a play time (0 to 5); 0 when the value selects no limit.
 std::uint32_t PlayTimeLimitPeriod(int playTime);
-// "%H:%M:%S" of a span of days, the hour counted modulo 24.
+// "hh:mm:ss" of a span of days, with the total hours (25:00:00 after a day and an hour).
 std::string FormatElapsed(double days);
 // From this sum of the horizontal and vertical pixels per inch on, the dialog template has
 // grown the board display, which is put back into the skin's display frame.

@@ -145,7 +145,9 @@ TEST_F(MainWindowTest, AtEveryDensityTheClientAreaIsTheSkin) {
       const WinRect r = dialog.PaneRect(pane);
       EXPECT_TRUE(r.left >= 0 && r.top >= 0 && r.right <= 227 && r.bottom <= 328) << pane;
     }
-    if (dpi > 96) EXPECT_EQ(dialog.display.RectInParent(), (WinRect{8, 11, 228, 191}));
+    if (dpi > 96) {
+      EXPECT_EQ(dialog.display.RectInParent(), (WinRect{8, 11, 228, 191}));
+    }
     // The fold keeps the bottom bar's panes on the skin's lower part.
     host->UserClickControl(kIdCollapse);
     EXPECT_EQ(dialog.GetClientRect().Height(), 328 - 232);
@@ -246,6 +248,30 @@ TEST_F(MainWindowTest, ButtonsShowHoverAndPressedPictures) {
   host->PumpPending();
   EXPECT_EQ(ui::Window::GetCapture(), nullptr);
   EXPECT_FALSE(autoPlayActive);
+}
+
+TEST_F(MainWindowTest, DisabledButtonsTakeNoMouseInput) {
+  CTrelwickDlg& dialog = Host().StartAssistant();
+  SimPlatform& sim = host->Sim();
+  sim.SetForegroundWindow(dialog.Handle());
+  for (ui::CBitmapBtn* button : {&dialog.showHintButton, &dialog.playHintButton}) {
+    button->EnableWindow(false);
+    const int disabledId = button->ImageIds()[3];
+    const WinRect rect = button->GetWindowRect();
+    sim.UserMoveCursor(rect.left + 30, rect.top + 10);
+    host->PumpPending();
+    EXPECT_FALSE(button->Hovering());
+    EXPECT_EQ(ui::Window::GetCapture(), nullptr);
+    Bitmap cut;
+    CopyBitmapRect(button->ClientPicture().Pixels(), Rect{0, 0, 89, 27}, cut);
+    EXPECT_TRUE(cut.SamePixels(LoadResourceBitmap(disabledId)));
+    sim.UserPressButton(kVkLButton);
+    sim.UserReleaseButton(kVkLButton);
+    host->PumpPending();
+    EXPECT_FALSE(singleMoveActive);
+    sim.UserMoveCursor(rect.left - 60, rect.top - 60);
+    host->PumpPending();
+  }
 }
 
 TEST_F(MainWindowTest, TheHandCursorNeedsTheHelpViewer) {
