@@ -6,13 +6,13 @@ namespace qm {
 int gamesPlayed = 0;
 int gamesWon = 0;
 int highScore = 0;
-bool gameInProgress = true;
+bool gameInProgress = false;
 
 void ResetStatistics() {
   gamesPlayed = 0;
   gamesWon = 0;
   highScore = 0;
-  gameInProgress = true;
+  gameInProgress = false;
 }
 
 }  // namespace qm

@@ -4,12 +4,14 @@
 
 namespace qm {
 
-extern int gamesPlayed;     // ends of game counted (play-again button seen)
+extern int gamesPlayed;     // ends of game counted (end screen seen after a game)
 extern int gamesWon;        // of those, the ones the win indicator was seen for
 extern int highScore;       // largest positive score read at an end of game
-extern bool gameInProgress; // a game was seen under way since the last counted end
+// A playing board (tiles, nothing over it) was seen in front since the last counted end;
+// false at start, so an end screen or lobby already showing then counts no game.
+extern bool gameInProgress;
 
-// Back to the start values (0, 0, 0, true).
+// Back to the start values (0, 0, 0, false).
 void ResetStatistics();
 
 }  // namespace qm

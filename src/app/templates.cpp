@@ -67,6 +67,20 @@ const ui::DialogTemplate& MainDialogTemplate() {
   return kTemplate;
 }
 
+ui::DialogTemplate MainDialogTemplateFor(bool supportLibraryPresent) {
+  ui::DialogTemplate t = MainDialogTemplate();
+  if (supportLibraryPresent) return t;
+  for (ui::MenuPopupTemplate& popup : t.menu.popups) {
+    for (ui::MenuItemTemplate& item : popup.items) {
+      if (item.id == kCmdRequestFeature || item.id == kCmdWebsite ||
+          item.id == kCmdInstructions || item.id == kCmdBugReport) {
+        item.grayed = true;
+      }
+    }
+  }
+  return t;
+}
+
 const ui::DialogTemplate& AboutDialogTemplate() {
   static const ui::DialogTemplate kTemplate = [] {
     ui::DialogTemplate t;

@@ -28,6 +28,10 @@ constexpr int kCmdTrayOptions = 32791;
 
 // Dialog 102: the main window.
 const ui::DialogTemplate& MainDialogTemplate();
+// The main window's template with the support library's four commands (Request a feature,
+// Website, Instructions, Submit a bug report) greyed when the library is missing, so they
+// show that they cannot work rather than doing nothing when chosen.
+ui::DialogTemplate MainDialogTemplateFor(bool supportLibraryPresent);
 // Dialog 100: the About box.
 const ui::DialogTemplate& AboutDialogTemplate();
 // Dialog 130: the program options.

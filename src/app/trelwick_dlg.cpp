@@ -1,6 +1,7 @@
 // Start-up, painting and the control loop of the main dialog.
 #include "app/trelwick_dlg.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -15,6 +16,7 @@
 #include "settings/program_path.h"
 #include "state/app.h"
 #include "state/settings.h"
+#include "support/support_loader.h"
 #include "ui/backend.h"
 #include "ui/program_options.h"
 
@@ -54,24 +56,25 @@ std::uint32_t PlayTimeLimitPeriod(int playTime) {
 }
 
 std::string FormatElapsed(double days) {
-  const double fraction = days - std::floor(days);
-  auto seconds = static_cast<long long>(std::llround(fraction * 86400.0)) % 86400;
-  char text[16];
+  // Total hours: a run of a day and an hour shows 25:00:00, not 01:00:00.
+  const long long seconds = std::max(0LL, static_cast<long long>(std::llround(days * 86400.0)));
+  char text[32];
   std::snprintf(text, sizeof text, "%02lld:%02lld:%02lld", seconds / 3600, (seconds / 60) % 60,
                 seconds % 60);
   return text;
 }
 
-bool DensityAdjustedSize(int dpiSum, int skinWidth, int skinHeight, int& width, int& height) {
-  if (dpiSum < 194) return false;
-  const double factor = dpiSum >= 290 ? 1.39 : dpiSum >= 242 ? 1.21 : 1.18;
-  width = static_cast<int>(skinWidth * 1.03);
-  height = static_cast<int>(skinHeight * factor);
-  return true;
+namespace {
+
+bool SupportLibraryPresent() {
+  SupportFunctions support;
+  return LoadSupportLibrary(support);
 }
 
+}  // namespace
+
 CTrelwickDlg::CTrelwickDlg()
-    : ui::CSkinDialog(MainDialogTemplate(), kSkinBitmap),
+    : ui::CSkinDialog(MainDialogTemplateFor(SupportLibraryPresent()), kSkinBitmap),
       icon(ui::LoadResourceIcon(kAppIcon, 32)) {}
 
 CTrelwickDlg::~CTrelwickDlg() {
@@ -110,17 +113,31 @@ bool CTrelwickDlg::OnInitDialog() {
   collapseButton.MoveWindow(120, 271, 104, 32, true);
   UpdateButtonBackdrops();
 
+  // The dialog template grows with the screen's density, the skin does not. The skin is
+  // painted from the client's top edge and the panes are laid out from its bottom edge, so the
+  // client area is made exactly the skin's size at every density, and the display keeps its
+  // place in the skin's frame.
   ui::UiBackend& backend = ui::CurrentUiBackend();
-  const int dpiSum = backend.LogicalDpiX() + backend.LogicalDpiY();
-  int width = 0, height = 0;
-  if (DensityAdjustedSize(dpiSum, Skin().Width(), Skin().Height(), width, height)) {
+  if (backend.LogicalDpiX() + backend.LogicalDpiY() >= kDenseDpiSum) {
     display.MoveWindow(8, 11, 220, 180, true);
-    const WinRect rect = GetWindowRect();
-    MoveWindow(rect.left, rect.top, width, height, true);
   }
+  FitClientToSkin();
   SetTimer(kTimerMonitor, kMonitorPeriod);
   SetTimer(kTimerElapsedOn, kElapsedDelay);
   return true;
+}
+
+void CTrelwickDlg::FitClientToSkin() {
+  // Measured rather than computed from the frame: a menu bar that wraps or a caption that
+  // grows with the density changes the frame, and one more pass takes that in.
+  for (int pass = 0; pass < 2; ++pass) {
+    const WinRect client = GetClientRect();
+    const int dw = Skin().Width() - client.Width();
+    const int dh = Skin().Height() - client.Height();
+    if (dw == 0 && dh == 0) return;
+    const WinRect rect = GetWindowRect();
+    MoveWindow(rect.left, rect.top, rect.Width() + dw, rect.Height() + dh, true);
+  }
 }
 
 void CTrelwickDlg::OnPaint(ui::Dc& dc) {
@@ -181,8 +198,9 @@ void CTrelwickDlg::OnTimer(std::uintptr_t id) {
     case kTimerKeepFront: KeepInFrontTick(); break;
     case kTimerTray:
       KillTimer(kTimerTray);
-      ShowWindow(kSwHide);
-      ui::ShellNotifyIcon(ui::kNimAdd, notifyIconRecord);
+      // Hidden only once the icon is there to bring it back: a refused icon (no notification
+      // area, the shell restarting) leaves the window minimised on the task bar.
+      if (ui::ShellNotifyIcon(ui::kNimAdd, notifyIconRecord)) ShowWindow(kSwHide);
       break;
     default: break;
   }
@@ -362,15 +380,32 @@ void CTrelwickDlg::SetHighScore(int score) {
   SetStatusText(kScorePane, text, true);
 }
 
+namespace {
+
+// A game is under way only on a board with tiles and nothing over it: a lobby, a pause screen,
+// a dialog or an end screen read while its animation runs shows no game being played.
+bool IsPlayingBoard(const BoardState& board) {
+  if (screenKind == kScreenPrimaryAnchor || CountTiles(board) == 0) return false;
+  for (const int p : {120, 121, 122, 123, 124, 126, 127, 131, 132}) {
+    if (PositionAt(board, p) == kElementPresent) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 void CTrelwickDlg::UpdateStatistics(const BoardState& board) {
-  if (PositionAt(board, 121) == kElementPresent) {
+  // The lobby's green play-again bar sets position 121 too, but a lobby is no end of game.
+  const bool endShowing =
+      PositionAt(board, 121) == kElementPresent && screenKind != kScreenPrimaryAnchor;
+  if (endShowing) {
     if (!gameInProgress) return;
     gameInProgress = false;
     ++gamesPlayed;
-    if (winFlag) {
-      ++gamesWon;
-      winFlag = false;
-    }
+    // The win indicator counts for this end only: later reads of the same end screen set it
+    // again, so it is cleared here whatever it said and again when the next game starts.
+    if (winFlag) ++gamesWon;
+    winFlag = false;
     const int score = screen.ReadScore();
     if (score > highScore && score > 0) SetHighScore(score);
     char text[32];
@@ -380,7 +415,10 @@ void CTrelwickDlg::UpdateStatistics(const BoardState& board) {
     SetStatusText(kWinsPane, text, true);
     return;
   }
-  if (!gameInProgress && screen.IsGameInFront()) gameInProgress = true;
+  if (!gameInProgress && IsPlayingBoard(board) && screen.IsGameInFront()) {
+    gameInProgress = true;
+    winFlag = false;
+  }
 }
 
 }  // namespace qm

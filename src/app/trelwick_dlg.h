@@ -60,11 +60,11 @@ extern ui::NotifyIconData notifyIconRecord;
 
 // Period of timer 106 for a play time (0 to 5); 0 when the value selects no limit.
 std::uint32_t PlayTimeLimitPeriod(int playTime);
-// "%H:%M:%S" of a span of days, the hour counted modulo 24.
+// "hh:mm:ss" of a span of days, with the total hours (25:00:00 after a day and an hour).
 std::string FormatElapsed(double days);
-// The main window's size after the screen-density adjustment for the sum of the horizontal
-// and vertical pixels per inch; false when the template's size stays (sum below 194).
-bool DensityAdjustedSize(int dpiSum, int skinWidth, int skinHeight, int& width, int& height);
+// From this sum of the horizontal and vertical pixels per inch on, the dialog template has
+// grown the board display, which is put back into the skin's display frame.
+constexpr int kDenseDpiSum = 194;
 
 class CTrelwickDlg : public ui::CSkinDialog {
  public:
@@ -117,6 +117,8 @@ class CTrelwickDlg : public ui::CSkinDialog {
   void KeepInFrontTick();
   void ShowSearchingState();
   void SetHighScore(int score);
+  // Resizes the window so that its client area is the skin's size.
+  void FitClientToSkin();
   // Moves the cursor 25 pixels up from where it is.
   void NudgeCursorUp();
 };

@@ -4,6 +4,7 @@
 #include "settings/ini_store.h"
 #include "settings/program_path.h"
 #include "settings/settings_files.h"
+#include "settings/settings_location.h"
 #include "state/settings.h"
 
 namespace qm {
@@ -19,7 +20,9 @@ bool SettingsPathFor(const std::string& programPath, std::string& out) {
 
 CConfig::CConfig() {
   std::string programPath;
-  if (ProgramPath(programPath)) SettingsPathFor(programPath, path_);
+  std::string besideProgram;
+  if (ProgramPath(programPath)) SettingsPathFor(programPath, besideProgram);
+  path_ = ChooseSettingsPath(besideProgram);
 }
 
 int CConfig::GetInt(std::string_view section, std::string_view key, int defaultValue) const {
@@ -85,6 +88,9 @@ void LoadSettings() {
   planAhead = getBool(kPlanAheadKey, false);
 
   if (playSpeed < 1 || playSpeed > 10) playSpeed = defaults.playSpeed;
+  // The play-time list has entries 0 to 6 only: any other value would open the options with
+  // no entry selected and be saved back as -1, so it means what its absence means.
+  if (playTime < 0 || playTime > 6) playTime = defaults.playTime;
   if (playTime < 6) alwaysPlayAgain = true;
 }
 

@@ -64,7 +64,8 @@ bool SettingsPathFor(const std::string& programPath, std::string& out);
 // The binding to the settings file. Created on the stack for each load or save, not shared.
 class CConfig {
  public:
-  // Finds the path from ProgramPath; empty when SettingsPathFor refuses it.
+  // Finds the path from ProgramPath (ChooseSettingsPath: beside the program, or the user's
+  // own file); empty when neither fits.
   CConfig();
 
   const std::string& Path() const { return path_; }
@@ -89,7 +90,8 @@ class CConfig {
 };
 
 // Reads every key but "dontusepowerups" into its process-wide variable, in table order, then
-// makes playSpeed 2 unless it is 1 to 10, and turns alwaysPlayAgain on when playTime is below 6.
+// makes playSpeed 2 unless it is 1 to 10, playTime 6 unless it is 0 to 6, and turns
+// alwaysPlayAgain on when playTime is below 6.
 void LoadSettings();
 
 // Writes every key from values in table order, "dontusepowerups" included. True when every

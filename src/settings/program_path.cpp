@@ -64,6 +64,12 @@ PathParts SplitPath(const std::string& path) {
   return parts;
 }
 
+// Starts with two separators of either kind: \\server\share.
+bool IsNetworkPath(const std::string& path) {
+  return path.size() >= 2 && (path[0] == '\\' || path[0] == '/') &&
+         (path[1] == '\\' || path[1] == '/');
+}
+
 }  // namespace
 
 bool ProgramPath(std::string& out) {
@@ -94,12 +100,15 @@ std::string ResolveProgramPathIn(const std::string& baseDirectory, const std::st
     if (c == '/') c = '\\';
   }
   base += '\\';
-  for (std::size_t doubled; (doubled = base.find("\\\\")) != std::string::npos;) {
+  // A network path (\\server\share\...) keeps the two separators it starts with; every other
+  // doubled separator collapses.
+  const std::size_t keep = IsNetworkPath(base) ? 2 : 0;
+  for (std::size_t doubled; (doubled = base.find("\\\\", keep)) != std::string::npos;) {
     base.erase(doubled, 1);
   }
 
   const PathParts file = SplitPath(fileName);
-  if (!file.drive.empty()) return fileName;
+  if (!file.drive.empty() || IsNetworkPath(fileName)) return fileName;
   // Split parts always end in a separator (directories) or start with '.' (extensions), so
   // joining them needs nothing in between, as with the C runtime's _makepath.
   const PathParts baseParts = SplitPath(base);

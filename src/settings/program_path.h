@@ -27,10 +27,10 @@ std::string ProgramDirectory();
 
 // The file name resolved against baseDirectory by the product's rule, on backslash paths:
 // 1. in the base, '/' becomes '\', a '\' is appended, and "\\" collapses to "\" until none is
-//    left;
+//    left, except the two that start a network path (\\server\share);
 // 2. the file name splits into drive ("X:"), directory (up to its last '\' or '/'), name and
 //    extension (from the name's last '.');
-// 3. a file name with a drive is used unchanged;
+// 3. a file name with a drive, or a network path (two leading separators), is used unchanged;
 // 4. otherwise the result is the base's drive, the base's directory followed by the file name's
 //    directory, then the file name's name and extension.
 // So "Quillmere.wav" lands in the base directory, "sub\a.wav" in a subdirectory of it, and

@@ -25,6 +25,8 @@ class UiBackend {
   virtual WindowId CreateNativeWindow(Window& window, const CreateParams& params,
                                       const WinRect& rect) = 0;
   virtual void DestroyNativeWindow(WindowId handle) = 0;
+  // A top-level window was enabled or disabled (a modal dialog's owner while it runs).
+  virtual void EnableNativeWindow(Window& window, bool enabled) = 0;
   // The frame a window made with these parameters has around its client area.
   virtual Insets FrameInsets(const CreateParams& params) = 0;
   // The window has something to repaint: arrange for a paint message.
@@ -63,6 +65,9 @@ class UiBackend {
   virtual bool GetOpenFileName(const OpenFileRequest& request, std::string& path) = 0;
   // The user's documents folder; empty when there is none.
   virtual std::string DocumentsDirectory() = 0;
+  // A modal message with an OK button and the warning icon, owned by owner (disabled while
+  // it shows); returns once the user has read it.
+  virtual void ShowMessage(WindowId owner, const std::string& text, const std::string& caption) = 0;
 };
 
 // The backend the framework uses; must be set before any window is created. The caller

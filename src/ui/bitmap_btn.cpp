@@ -47,7 +47,8 @@ void CBitmapBtn::DrawItem(Dc& dc, const DrawItemState& state) {
   GdiBitmap* image = &normalImage;
   if (state.selected) {
     image = &pressedImage;
-  } else if (hovering) {
+  } else if (hovering && !state.disabled) {
+    // A button disabled while the cursor rested on it shows that it takes no clicks.
     image = &hoverImage;
   } else if (state.disabled) {
     image = &disabledImage;

@@ -16,6 +16,8 @@ class CBitmapBtn : public Button {
   // the part of backdrop at offset, in the backdrop's coordinates. nullptr: black.
   void SetBackdrop(GdiBitmap* backdrop, WinPoint offset);
 
+  // The picture buttons are clicked with the mouse only, outside the tab order.
+  bool IsTabStop() const override { return false; }
   bool Hovering() const { return hovering; }
   int HandCursor() const { return handCursor; }
   // The resource ids of the pictures now loaded (normal first), for tests and diagnosis.

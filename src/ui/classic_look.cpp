@@ -34,4 +34,15 @@ void DrawEtchedFrame(Dc& dc, const WinRect& rect) {
                kShadowColour);
 }
 
+void DrawFocusRect(Dc& dc, const WinRect& rect) {
+  for (int x = rect.left; x < rect.right; x += 2) {
+    dc.FillSolidRect({x, rect.top, x + 1, rect.top + 1}, kBlack);
+    dc.FillSolidRect({x, rect.bottom - 1, x + 1, rect.bottom}, kBlack);
+  }
+  for (int y = rect.top; y < rect.bottom; y += 2) {
+    dc.FillSolidRect({rect.left, y, rect.left + 1, y + 1}, kBlack);
+    dc.FillSolidRect({rect.right - 1, y, rect.right, y + 1}, kBlack);
+  }
+}
+
 }  // namespace qm::ui

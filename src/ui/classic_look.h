@@ -17,6 +17,8 @@ constexpr COLORREF kHighlightColour = 0x00D77800;   // RGB(0, 120, 215): the sel
 
 // Two-pixel edges just inside rect: sunken (an edit box's well), raised (a button or thumb).
 void DrawSunkenEdge(Dc& dc, const WinRect& rect);
+// The dotted rectangle that marks the control with the keyboard focus.
+void DrawFocusRect(Dc& dc, const WinRect& rect);
 void DrawRaisedEdge(Dc& dc, const WinRect& rect);
 // A one-pixel groove (shadow line with a light line under and right of it), as group boxes
 // and separators show.

@@ -11,8 +11,6 @@ namespace qm::ui {
 namespace {
 constexpr int kArrowButtonWidth = 17;  // the width of a scroll bar's arrow button
 constexpr int kTextInset = 3;
-constexpr int kVkUp = 0x26;
-constexpr int kVkDown = 0x28;
 
 int LineHeight(const FontSpec& font) {
   Dc dc;

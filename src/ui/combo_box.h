@@ -12,6 +12,7 @@ namespace qm::ui {
 
 class ComboBox : public Window {
  public:
+  bool IsTabStop() const override { return true; }
   ComboBox();
   ~ComboBox() override;
 

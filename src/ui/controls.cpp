@@ -1,6 +1,7 @@
 // Button, check box, radio button, group box and static behaviour and their plain looks.
 #include "ui/controls.h"
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -26,6 +27,12 @@ void DrawBoxCaption(Dc& dc, const Window& window, int left) {
   dc.SetTextColor(window.IsWindowEnabled() ? kBlack : kGrayTextColour);
   dc.DrawText(window.GetWindowText(), {left, client.top, client.right, client.bottom},
               kDtLeft | kDtVCenter | kDtSingleLine);
+  if (Window::GetFocus() == &window && !window.GetWindowText().empty()) {
+    const Size text = dc.TextExtent(window.GetWindowText());
+    const int top = std::max(0, (client.Height() - text.height) / 2 - 1);
+    DrawFocusRect(dc, {left - 1, top, std::min(client.right, left + text.width + 1),
+                       std::min(client.bottom, top + text.height + 2)});
+  }
 }
 
 // A disabled button's icon: its shape in a light gray, as the window system greys it out.
@@ -80,6 +87,9 @@ void Button::OnPaint(Dc& dc) {
   DrawPlainButton(dc, client, showsIcon ? std::string() : GetWindowText(), pressed_,
                   !IsWindowEnabled());
   if ((Params().style & kBsTypeMask) == kBsDefPushButton) dc.FrameRect(client, kBlack);
+  if (GetFocus() == this && client.Width() > 8 && client.Height() > 8) {
+    DrawFocusRect(dc, {client.left + 3, client.top + 3, client.right - 3, client.bottom - 3});
+  }
   if (!icon_.Empty()) {
     const int shift = pressed_ ? 1 : 0;
     const int x = (client.Width() - icon_.image.Width()) / 2 + shift;
@@ -141,7 +151,13 @@ void Button::OnCaptureChanged(Window* gaining) {
   }
 }
 
-void Button::OnKillFocus(Window* gaining) {}
+void Button::OnSetFocus() { Invalidate(true); }
+
+void Button::OnKillFocus(Window* gaining) { Invalidate(true); }
+
+void Button::OnKeyDown(int vk) {
+  if (vk == kVkSpace) PressFromKeyboard();
+}
 
 void CheckBox::SetCheck(bool checked) {
   if (checked_ == checked) return;
@@ -193,6 +209,52 @@ void RadioButton::OnClicked() {
   }
   SetCheck(true);
   NotifyParent(kBnClicked);
+}
+
+std::vector<RadioButton*> RadioButton::Group() const {
+  std::vector<RadioButton*> group;
+  if (Parent() == nullptr) return group;
+  const std::vector<Window*>& siblings = Parent()->Children();
+  std::size_t at = 0;
+  while (at < siblings.size() && siblings[at] != this) ++at;
+  std::size_t first = at;
+  while (first > 0 && dynamic_cast<RadioButton*>(siblings[first - 1]) != nullptr) --first;
+  for (std::size_t i = first; i < siblings.size(); ++i) {
+    auto* radio = dynamic_cast<RadioButton*>(siblings[i]);
+    if (radio == nullptr) break;
+    group.push_back(radio);
+  }
+  return group;
+}
+
+bool RadioButton::IsTabStop() const {
+  const std::vector<RadioButton*> group = Group();
+  for (const RadioButton* radio : group) {
+    if (radio->GetCheck()) return radio == this;
+  }
+  return !group.empty() && group.front() == this;
+}
+
+void RadioButton::OnKeyDown(int vk) {
+  int step = 0;
+  if (vk == kVkLeft || vk == kVkUp) step = -1;
+  if (vk == kVkRight || vk == kVkDown) step = 1;
+  if (step == 0) {
+    CheckBox::OnKeyDown(vk);
+    return;
+  }
+  const std::vector<RadioButton*> group = Group();
+  const int count = static_cast<int>(group.size());
+  int at = 0;
+  while (at < count && group[at] != this) ++at;
+  // The next enabled button round the group, as the dialog manager moves through it.
+  for (int i = 1; i < count; ++i) {
+    RadioButton* next = group[(at + step * i + count * i) % count];
+    if (!next->IsWindowEnabled() || !next->IsWindowVisible()) continue;
+    next->SetFocus();
+    next->PressFromKeyboard();
+    return;
+  }
 }
 
 void RadioButton::OnPaint(Dc& dc) {

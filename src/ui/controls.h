@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "ui/window.h"
 
@@ -26,6 +27,11 @@ class Button : public Window {
   // The icon shown on the face in place of the caption (kBsIcon); an empty icon shows none.
   void SetIcon(Icon icon);
   const Icon& GetIcon() const { return icon_; }
+  bool IsTabStop() const override { return true; }
+  // Space or Return on the focused button: a click, when the button is enabled.
+  void PressFromKeyboard() {
+    if (IsWindowEnabled()) OnClicked();
+  }
 
  protected:
   virtual void DrawItem(Dc& dc, const DrawItemState& state) {}
@@ -37,7 +43,10 @@ class Button : public Window {
   void OnLButtonUp(std::uint32_t flags, WinPoint point) override;
   void OnMouseMove(std::uint32_t flags, WinPoint point) override;
   void OnCaptureChanged(Window* gaining) override;
+  // The focus rectangle comes and goes with the focus.
+  void OnSetFocus() override;
   void OnKillFocus(Window* gaining) override;
+  void OnKeyDown(int vk) override;
 
  private:
   bool ownerDraw_ = false;
@@ -64,9 +73,18 @@ class CheckBox : public Button {
 // A radio button that, clicked, ticks itself and unticks the radio buttons of its group: the
 // unbroken run of radio buttons around it among its parent's children.
 class RadioButton : public CheckBox {
+ public:
+  // Tab stops at the group's ticked button (at the first when none is ticked).
+  bool IsTabStop() const override;
+
  protected:
   void OnClicked() override;
   void OnPaint(Dc& dc) override;
+  // The arrow keys move the tick and the focus to the previous or next button of the group.
+  void OnKeyDown(int vk) override;
+
+ private:
+  std::vector<RadioButton*> Group() const;
 };
 
 // A frame with a caption along its top edge; it takes no input.

@@ -1,6 +1,7 @@
 // Dialog creation from templates, unit conversion and the modal loop.
 #include "ui/dialog.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <utility>
 
@@ -149,8 +150,25 @@ bool Dialog::CreateModeless() {
     }
     ownedControls_.push_back(std::move(window));
   }
-  OnInitDialog();
+  // True from the initialisation: the first control in the tab order takes the focus.
+  if (OnInitDialog()) {
+    const std::vector<Window*> stops = TabStops();
+    if (!stops.empty()) stops.front()->SetFocus();
+  }
   return true;
+}
+
+std::vector<Window*> Dialog::TabStops() const {
+  std::vector<Window*> stops;
+  for (const ControlTemplate& control : template_.controls) {
+    Window* item = GetDlgItem(control.id);
+    if (item == nullptr || !item->IsTabStop() || !item->IsWindowVisible() ||
+        !item->IsWindowEnabled()) {
+      continue;
+    }
+    if (std::find(stops.begin(), stops.end(), item) == stops.end()) stops.push_back(item);
+  }
+  return stops;
 }
 
 bool Dialog::SubclassDlgItem(int id, Window& window) {
@@ -166,7 +184,18 @@ bool Dialog::SubclassDlgItem(int id, Window& window) {
 }
 
 int Dialog::DoModal() {
+  // The owner (the application's main window, else the window that was active) takes no
+  // input while the dialog runs, as a modal dialog's owner on Windows: no clicks, no second
+  // dialog from its menu.
+  Application* application = Application::Current();
+  Window* owner = application != nullptr ? application->mainWindow : nullptr;
+  if (owner == nullptr) owner = Window::FromHandle(CurrentUiBackend().ActiveWindow());
+  while (owner != nullptr && owner->Parent() != nullptr) owner = owner->Parent();
+  if (owner == this || owner == nullptr || !owner->Exists() || !owner->IsWindowEnabled()) {
+    owner = nullptr;
+  }
   if (!CreateModeless()) return -1;
+  if (owner != nullptr) owner->EnableWindow(false);
   Platform& platform = CurrentPlatform();
   while (!ended_ && Exists()) {
     Message message;
@@ -180,6 +209,8 @@ int Dialog::DoModal() {
     }
   }
   const int result = ended_ ? result_ : -1;
+  // Enabled again before this window goes, so the system activates the owner next.
+  if (owner != nullptr && owner->Exists()) owner->EnableWindow(true);
   ownedControls_.clear();
   DestroyWindow();
   return result;
@@ -213,15 +244,37 @@ bool Dialog::OnCommand(int id, int code) {
 }
 
 void Dialog::OnKeyDown(int vk) {
+  Window* focus = GetFocus();
+  if (focus != nullptr && focus->Parent() != this) focus = nullptr;
   if (vk == kVkEscape) {
     OnCommand(kIdCancel, 0);
     return;
   }
   if (vk == kVkReturn) {
-    OnCommand(kIdOk, 0);
+    // The focused push button, else the default button (OK).
+    auto* button = dynamic_cast<Button*>(focus);
+    if (button != nullptr && dynamic_cast<CheckBox*>(focus) == nullptr) {
+      button->PressFromKeyboard();
+    } else {
+      OnCommand(kIdOk, 0);
+    }
     return;
   }
-  Window* focus = GetFocus();
+  if (vk == kVkTab) {
+    // Forward through the controls in template order, backward with Shift, round the ends.
+    const std::vector<Window*> stops = TabStops();
+    if (stops.empty()) return;
+    const bool back = (CurrentPlatform().GetAsyncKeyState(kVkShift) & 0x8000) != 0;
+    const auto at = std::find(stops.begin(), stops.end(), focus);
+    const int count = static_cast<int>(stops.size());
+    int next = back ? count - 1 : 0;
+    if (at != stops.end()) {
+      const int index = static_cast<int>(at - stops.begin());
+      next = (index + (back ? count - 1 : 1)) % count;
+    }
+    stops[next]->SetFocus();
+    return;
+  }
   if (focus != nullptr && focus->Parent() == this) {
     focus->SendMessage(kWmKeyDown, static_cast<std::uintptr_t>(vk));
   }

@@ -106,11 +106,14 @@ class Dialog : public Window {
   // OK and Cancel; the application-exit command closes the application's main window.
   bool OnCommand(int id, int code) override;
   void OnClose() override { OnCancel(); }
-  // Escape and Return press Cancel and OK; other keys go to the control with the focus.
+  // Escape presses Cancel; Return the focused push button, else OK; Tab and Shift+Tab move
+  // the focus through the controls in template order; other keys go to the focused control.
   void OnKeyDown(int vk) override;
   void OnChar(char c) override;
 
  private:
+  // The controls Tab stops at, in template order: visible, enabled, tab stops.
+  std::vector<Window*> TabStops() const;
   std::unique_ptr<Window> MakeControl(const ControlTemplate& control);
 
   DialogTemplate template_;

@@ -13,6 +13,7 @@ class Edit : public Window {
  public:
   // Longest text the box takes; typing beyond it is ignored (the window system's default).
   static constexpr std::size_t kDefaultLimit = 30000;
+  bool IsTabStop() const override { return true; }
 
  protected:
   void OnPaint(Dc& dc) override;

@@ -3,7 +3,9 @@
 
 #include <cstdio>
 
+#include "settings/config.h"
 #include "settings/program_path.h"
+#include "settings/settings_location.h"
 #include "state/settings.h"
 #include "ui/backend.h"
 #include "ui/combo_box.h"
@@ -179,11 +181,21 @@ void CProgramOptions::OnOK() {
   if (IsDlgButtonChecked(kIdShowAllMoves)) blueHintMode = 0;
   if (IsDlgButtonChecked(kIdShowMyMatches)) blueHintMode = 1;
   if (IsDlgButtonChecked(kIdShowNone)) blueHintMode = 2;
-  SaveSettings();
+  if (!SaveSettings()) {
+    // The caller reloads the file after OK, so a lost save would silently undo every change:
+    // the user is told, and the dialog stays open to try again or cancel.
+    const std::string path = CConfig().Path();
+    CurrentUiBackend().ShowMessage(
+        Handle(),
+        "The settings could not be saved to\n" + (path.empty() ? std::string("(no file)") : path) +
+            "\n\n" + DescribeSettingsWriteFailure(path),
+        "Program options");
+    return;
+  }
   Dialog::OnOK();
 }
 
-void CProgramOptions::SaveSettings() {
+bool CProgramOptions::SaveSettings() {
   UpdateData(true);
   SettingsValues values = copies;
   const auto* speed = Item<TrackBar>(kIdPlaySpeed);
@@ -191,8 +203,7 @@ void CProgramOptions::SaveSettings() {
   values.playSpeed = speed != nullptr ? speed->GetPos() : playSpeed;
   values.playTime = playTimes != nullptr ? playTimes->GetCurSel() : playTime;
   values.blueHintMode = blueHintMode;
-  // A failed write is not reported; the caller reloads whatever the file then holds.
-  qm::SaveSettings(values);
+  return qm::SaveSettings(values);
 }
 
 }  // namespace qm::ui

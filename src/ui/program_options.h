@@ -67,8 +67,9 @@ class CProgramOptions : public Dialog {
   void OnPlaySound();
   void OnBrowseSound();
   void OnDefaults();
-  // Every key of the settings file, in its order, from the controls.
-  void SaveSettings();
+  // Every key of the settings file, in its order, from the controls; false when a key could
+  // not be written.
+  bool SaveSettings();
 
   SettingsValues copies;
 };

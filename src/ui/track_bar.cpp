@@ -13,12 +13,6 @@ constexpr int kChannelTop = 8;
 constexpr int kChannelHeight = 4;
 constexpr int kThumbTop = 2;
 constexpr int kTickLength = 3;
-constexpr int kVkEnd = 0x23;
-constexpr int kVkHome = 0x24;
-constexpr int kVkLeft = 0x25;
-constexpr int kVkUp = 0x26;
-constexpr int kVkRight = 0x27;
-constexpr int kVkDown = 0x28;
 }  // namespace
 
 void TrackBar::SetRange(int minimum, int maximum, bool redraw) {
@@ -107,6 +101,7 @@ void TrackBar::OnPaint(Dc& dc) {
   const WinRect thumb = ThumbRect(position_);
   dc.FillSolidRect(thumb, IsWindowEnabled() ? kFaceColour : kShadowColour);
   DrawRaisedEdge(dc, thumb);
+  if (GetFocus() == this) DrawFocusRect(dc, client);
 }
 
 void TrackBar::OnLButtonDown(std::uint32_t flags, WinPoint point) {

@@ -33,6 +33,7 @@ class TrackBar : public Window {
 
   // Where the thumb's centre lies, in client coordinates, at a position.
   WinPoint ThumbCentre(int position) const;
+  bool IsTabStop() const override { return true; }
 
  protected:
   void OnPaint(Dc& dc) override;
@@ -40,6 +41,8 @@ class TrackBar : public Window {
   void OnMouseMove(std::uint32_t flags, WinPoint point) override;
   void OnLButtonUp(std::uint32_t flags, WinPoint point) override;
   void OnCaptureChanged(Window* gaining) override;
+  void OnSetFocus() override { Invalidate(true); }
+  void OnKillFocus(Window* gaining) override { Invalidate(true); }
   // Left and up step back, right and down forward, Home and End go to the ends.
   void OnKeyDown(int vk) override;
 

@@ -160,7 +160,17 @@ void Window::EnableWindow(bool enable) {
   if (params_.disabled == !enable) return;
   params_.disabled = !enable;
   if (!enable && captureWindow == this) ReleaseCapture();
+  if (params_.parent == nullptr && Exists() && HasUiBackend()) {
+    CurrentUiBackend().EnableNativeWindow(*this, enable);
+  }
   Invalidate(true);
+}
+
+bool Window::TakesInput() const {
+  for (const Window* w = this; w != nullptr; w = w->params_.parent) {
+    if (w->params_.disabled) return false;
+  }
+  return true;
 }
 
 void Window::SetWindowText(const std::string& text) {
@@ -309,29 +319,31 @@ void Window::HandleMessage(const Message& message) {
       OnClose();
       return;
     case kWmMouseMove:
+      // A disabled window takes no mouse input: no hover look, no cursor of its own.
+      if (!TakesInput()) return;
       // The cursor is chosen by the window under it, unless a window holds the capture.
       if (captureWindow == nullptr) OnSetCursor();
       OnMouseMove(flags, point);
       return;
     case kWmLButtonDown:
     case kWmLButtonDblClk:
-      if (!IsWindowEnabled()) return;
+      if (!TakesInput()) return;
       OnLButtonDown(flags, point);
       return;
     case kWmLButtonUp:
       OnLButtonUp(flags, point);
       return;
     case kWmRButtonDown:
-      if (IsWindowEnabled()) OnRButtonDown(flags, point);
+      if (TakesInput()) OnRButtonDown(flags, point);
       return;
     case kWmRButtonUp:
       OnRButtonUp(flags, point);
       return;
     case kWmKeyDown:
-      OnKeyDown(static_cast<int>(message.wParam));
+      if (TakesInput()) OnKeyDown(static_cast<int>(message.wParam));
       return;
     case kWmChar:
-      OnChar(static_cast<char>(message.wParam & 0xFF));
+      if (TakesInput()) OnChar(static_cast<char>(message.wParam & 0xFF));
       return;
     case kWmSetCursor:
       OnSetCursor();

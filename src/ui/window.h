@@ -14,6 +14,14 @@
 
 namespace qm::ui {
 
+// The navigation keys the controls and dialogs answer (virtual-key codes).
+constexpr int kVkEnd = 0x23;
+constexpr int kVkHome = 0x24;
+constexpr int kVkLeft = 0x25;
+constexpr int kVkUp = 0x26;
+constexpr int kVkRight = 0x27;
+constexpr int kVkDown = 0x28;
+
 // Window messages the framework dispatches, numbered as the window system numbers them.
 constexpr std::uint32_t kWmSize = 0x0005;
 constexpr std::uint32_t kWmSetFocus = 0x0007;
@@ -166,6 +174,9 @@ class Window {
   // --- State -----------------------------------------------------------------------------
   void EnableWindow(bool enable);
   bool IsWindowEnabled() const { return !params_.disabled; }
+  // Enabled, and so is every window it sits in: a control of a disabled window (a main
+  // window under a modal dialog) takes no mouse or keyboard input either.
+  bool TakesInput() const;
   void SetWindowText(const std::string& text);
   const std::string& GetWindowText() const { return params_.text; }
   // The font the window draws its text in (what WM_SETFONT sets); the dialog font unless
@@ -196,6 +207,8 @@ class Window {
   static Window* GetCapture();
   void SetFocus();
   static Window* GetFocus();
+  // A control that Tab stops at in its dialog (when visible and enabled); the default: none.
+  virtual bool IsTabStop() const { return false; }
   static void SetCursor(int cursor);
 
   // Dispatches a message to the handlers below. Backends call it for every native message.

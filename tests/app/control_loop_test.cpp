@@ -249,6 +249,7 @@ TEST_F(ControlLoopTest, WithoutPlayAgainAutoPlayStopsAtTheEnd) {
   playTime = 6;
   host->UserClickControl(ui::kIdAutoPlay);
   EXPECT_FALSE(alwaysPlayAgain);
+  host->PumpFor(600);  // the game is seen being played before it ends
   practice.Game().EndGameNow(false, practice.Now());
   host->PumpFor(6000);
   EXPECT_FALSE(autoPlayActive);
@@ -279,7 +280,8 @@ TEST_F(ControlLoopTest, TheElapsedTimeShowsOnlyAfterTheFirstMinute) {
   host->UserClickControl(ui::kIdAutoPlay);
   host->PumpFor(20000);
   EXPECT_EQ(dialog.StatusText(kElapsedPane), "");
-  EXPECT_EQ(FormatElapsed(25.0 / 24.0), "01:00:00");
+  EXPECT_EQ(FormatElapsed(25.0 / 24.0), "25:00:00");
+  EXPECT_EQ(FormatElapsed(100.0 + 0.5 / 24.0), "2400:30:00");
   EXPECT_EQ(FormatElapsed(61.0 / 86400.0), "00:01:01");
   EXPECT_EQ(PlayTimeLimitPeriod(5), 86400000u);
   EXPECT_EQ(PlayTimeLimitPeriod(6), 0u);

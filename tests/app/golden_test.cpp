@@ -23,21 +23,15 @@ int ChannelDistance(COLORREF a, COLORREF b) {
                    std::abs(BlueOf(a) - BlueOf(b))});
 }
 
-class GoldenTest : public AppTest, public ::testing::WithParamInterface<const char*> {};
-
-TEST_P(GoldenTest, MainWindowLooksAsCommitted) {
-  ShellState state;
-  ASSERT_TRUE(ParseShellState(GetParam(), state));
-  Bitmap picture;
-  ASSERT_TRUE(PaintShellState(Host(), state, 1, 0, false, picture));
-  const std::string path = std::string(QM_GOLDEN_DIR) + "/main-" + GetParam() + ".png";
+// Compares with the committed picture at path (writes it first under QM_UPDATE_GOLDEN).
+void ExpectLooksAsCommitted(const Bitmap& picture, const std::string& path) {
   std::string error;
   if (std::getenv("QM_UPDATE_GOLDEN") != nullptr) {
     ASSERT_TRUE(WritePngFile(path, picture, error)) << error;
   }
   Bitmap golden;
   ASSERT_TRUE(ReadPngFile(path, golden, error)) << path << ": " << error;
-  ASSERT_EQ(picture.GetSize(), golden.GetSize());
+  ASSERT_EQ(picture.GetSize(), golden.GetSize()) << path;
   int outliers = 0;
   for (int y = 0; y < golden.Height(); ++y) {
     for (int x = 0; x < golden.Width(); ++x) {
@@ -49,8 +43,32 @@ TEST_P(GoldenTest, MainWindowLooksAsCommitted) {
   EXPECT_LE(outliers, kOutlierShare * golden.Width() * golden.Height()) << path;
 }
 
+class GoldenTest : public AppTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(GoldenTest, MainWindowLooksAsCommitted) {
+  ShellState state;
+  ASSERT_TRUE(ParseShellState(GetParam(), state));
+  Bitmap picture;
+  ASSERT_TRUE(PaintShellState(Host(), state, 1, 0, false, picture));
+  ExpectLooksAsCommitted(picture, std::string(QM_GOLDEN_DIR) + "/main-" + GetParam() + ".png");
+}
+
 INSTANTIATE_TEST_SUITE_P(Looks, GoldenTest,
                          ::testing::Values("expanded", "collapsed", "autoplay"));
+
+// The expanded window at each screen density: the same skin, every pane on it.
+class DensityGoldenTest : public AppTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(DensityGoldenTest, MainWindowLooksAsCommitted) {
+  AssistantDesktopOptions options;
+  options.dpi = GetParam();
+  Bitmap picture;
+  ASSERT_TRUE(PaintShellState(Host(options), ShellState::kExpanded, 1, 0, false, picture));
+  ExpectLooksAsCommitted(picture, std::string(QM_GOLDEN_DIR) + "/main-expanded-" +
+                                      std::to_string(GetParam()) + "dpi.png");
+}
+
+INSTANTIATE_TEST_SUITE_P(Densities, DensityGoldenTest, ::testing::Values(96, 120, 144, 192));
 
 }  // namespace
 }  // namespace qm

@@ -10,6 +10,7 @@
 #include "app/statistics.h"
 #include "app_fixture.h"
 #include "imaging/resources.h"
+#include "practice/truth.h"
 #include "recognition/indicators.h"
 #include "state/app.h"
 #include "state/settings.h"
@@ -129,29 +130,32 @@ TEST_F(MainWindowTest, TheStartUpSoundPlaysOnlyWhenAskedAndPresent) {
   }
 }
 
-TEST_F(MainWindowTest, ScreenDensityResizesTheWindowFromTheSkin) {
-  struct Case {
-    int dpiSum;
-    bool adjusted;
-    int height;
-  } cases[] = {{192, false, 0}, {193, false, 0}, {194, true, 387}, {240, true, 387},
-               {241, true, 387}, {242, true, 396}, {288, true, 396}, {289, true, 396},
-               {290, true, 455}, {384, true, 455}};
-  for (const Case& c : cases) {
-    int width = 0, height = 0;
-    EXPECT_EQ(DensityAdjustedSize(c.dpiSum, 227, 328, width, height), c.adjusted) << c.dpiSum;
-    if (c.adjusted) {
-      EXPECT_EQ(width, 233) << c.dpiSum;
-      EXPECT_EQ(height, c.height) << c.dpiSum;
+TEST_F(MainWindowTest, AtEveryDensityTheClientAreaIsTheSkin) {
+  // The skin is painted from the client's top edge and the panes are laid out from its bottom
+  // edge: only a client area of the skin's size keeps every pane on the skin.
+  for (const int dpi : {96, 120, 144, 192}) {
+    SCOPED_TRACE("dpi " + std::to_string(dpi));
+    ResetAll();
+    AssistantDesktopOptions options;
+    options.dpi = dpi;
+    CTrelwickDlg& dialog = Host(options).StartAssistant();
+    const WinRect client = dialog.GetClientRect();
+    EXPECT_EQ(client, (WinRect{0, 0, 227, 328}));
+    for (int pane = 0; pane < 5; ++pane) {
+      const WinRect r = dialog.PaneRect(pane);
+      EXPECT_TRUE(r.left >= 0 && r.top >= 0 && r.right <= 227 && r.bottom <= 328) << pane;
     }
+    if (dpi > 96) {
+      EXPECT_EQ(dialog.display.RectInParent(), (WinRect{8, 11, 228, 191}));
+    }
+    // The fold keeps the bottom bar's panes on the skin's lower part.
+    host->UserClickControl(kIdCollapse);
+    EXPECT_EQ(dialog.GetClientRect().Height(), 328 - 232);
+    EXPECT_EQ(dialog.PaneRect(0).bottom, 328 - 232 - 2);
+    host->UserClickControl(kIdCollapse);
+    EXPECT_EQ(dialog.GetClientRect(), client);
+    host.reset();
   }
-  AssistantDesktopOptions options;
-  options.dpi = 120;
-  CTrelwickDlg& dialog = Host(options).StartAssistant();
-  const WinRect rect = dialog.GetWindowRect();
-  EXPECT_EQ(rect.Width(), 233);
-  EXPECT_EQ(rect.Height(), 387);
-  EXPECT_EQ(dialog.display.RectInParent(), (WinRect{8, 11, 228, 191}));
 }
 
 TEST_F(MainWindowTest, ButtonLooksFollowTheStateTable) {
@@ -246,6 +250,30 @@ TEST_F(MainWindowTest, ButtonsShowHoverAndPressedPictures) {
   EXPECT_FALSE(autoPlayActive);
 }
 
+TEST_F(MainWindowTest, DisabledButtonsTakeNoMouseInput) {
+  CTrelwickDlg& dialog = Host().StartAssistant();
+  SimPlatform& sim = host->Sim();
+  sim.SetForegroundWindow(dialog.Handle());
+  for (ui::CBitmapBtn* button : {&dialog.showHintButton, &dialog.playHintButton}) {
+    button->EnableWindow(false);
+    const int disabledId = button->ImageIds()[3];
+    const WinRect rect = button->GetWindowRect();
+    sim.UserMoveCursor(rect.left + 30, rect.top + 10);
+    host->PumpPending();
+    EXPECT_FALSE(button->Hovering());
+    EXPECT_EQ(ui::Window::GetCapture(), nullptr);
+    Bitmap cut;
+    CopyBitmapRect(button->ClientPicture().Pixels(), Rect{0, 0, 89, 27}, cut);
+    EXPECT_TRUE(cut.SamePixels(LoadResourceBitmap(disabledId)));
+    sim.UserPressButton(kVkLButton);
+    sim.UserReleaseButton(kVkLButton);
+    host->PumpPending();
+    EXPECT_FALSE(singleMoveActive);
+    sim.UserMoveCursor(rect.left - 60, rect.top - 60);
+    host->PumpPending();
+  }
+}
+
 TEST_F(MainWindowTest, TheHandCursorNeedsTheHelpViewer) {
   for (bool present : {false, true}) {
     TempDir windows;
@@ -334,36 +362,116 @@ TEST_F(MainWindowTest, StatisticsCountEachEndOnceAndOnlyAfterAGameInFront) {
   dialog.KillTimer(kTimerMonitor);
   BoardState end = FreshBoardState();
   end[121] = 'X';
-  const BoardState board = FreshBoardState();
+  BoardState board = FreshBoardState();
+  board[0] = board[1] = 'A';
 
-  // An end already showing at start counts once, however often it is seen.
+  // An end already showing at start counts nothing: no game was seen being played.
+  gameInProgress = false;
   dialog.UpdateStatistics(end);
-  dialog.UpdateStatistics(end);
-  EXPECT_EQ(gamesPlayed, 1);
-  EXPECT_EQ(dialog.StatusText(kGamesPane), "Games: 1");
-  EXPECT_EQ(highScore, 0);  // the board screen shows no score: 0 leaves it unchanged
+  EXPECT_EQ(gamesPlayed, 0);
+  EXPECT_EQ(dialog.StatusText(kGamesPane), "Games: 0");
 
   // Boards seen only while another window is in front start no new game.
   host->Sim().SetForegroundWindow(dialog.Handle());
   dialog.UpdateStatistics(board);
   dialog.UpdateStatistics(end);
-  EXPECT_EQ(gamesPlayed, 1);
+  EXPECT_EQ(gamesPlayed, 0);
 
-  // A won game seen in front counts as played and won, with its score.
+  // A board without tiles, or with something over it, is no game being played.
   PracticeDesktop& practice = *host->Practice();
   host->Sim().UserBringToFront(practice.Window());
+  BoardState dialogShown = board;
+  dialogShown[120] = 'X';
+  dialog.UpdateStatistics(FreshBoardState());
+  dialog.UpdateStatistics(dialogShown);
+  dialog.UpdateStatistics(end);
+  EXPECT_EQ(gamesPlayed, 0);
+
+  // A won game seen in front counts as played and won, with its score, once however often
+  // its end is read.
   dialog.UpdateStatistics(board);
   practice.Game().EndGameNow(true, practice.Now());
   host->PumpFor(2000);
   const BoardState shown = dialog.screen.ReadScreenState();
   ASSERT_EQ(shown[121], 'X');
   dialog.UpdateStatistics(shown);
-  EXPECT_EQ(gamesPlayed, 2);
+  dialog.UpdateStatistics(shown);
+  EXPECT_EQ(gamesPlayed, 1);
   EXPECT_EQ(gamesWon, 1);
   EXPECT_EQ(highScore, practice.Game().Score());
   EXPECT_GT(highScore, 0);
   EXPECT_EQ(dialog.StatusText(kScorePane), "HiScore: " + std::to_string(highScore));
   EXPECT_EQ(dialog.StatusText(kWinsPane), "Wins: 1");
+}
+
+// The monitor reading the practice game's real screens step after step: the counts follow
+// the game's own record of finished and won games through lobbies, repeated end screens and
+// a lost game after a won one.
+TEST_F(MainWindowTest, StatisticsMatchThePracticeGamesRecordThroughItsScreens) {
+  for (const int lobbyVariant : {0, 5}) {
+    SCOPED_TRACE("lobby variant " + std::to_string(lobbyVariant));
+    ResetAll();
+    AssistantDesktop& h = Host();
+    practice::GameOptions options;
+    options.seed = 3;
+    options.randomEvents = false;
+    PracticeDesktop& practice = h.AddPracticeGame(options);
+    practice::PracticeGame& game = practice.Game();
+    auto clickPage = [&](Point p) { game.Click(p.x, p.y, practice.Now()); };
+    auto clickElement = [&](int position) {
+      Rect r;
+      ASSERT_TRUE(practice::ElementRect(game, position, r)) << "position " << position;
+      clickPage({(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+    };
+    auto expectRecord = [&](int finished, int won, const char* when) {
+      EXPECT_EQ(game.GamesFinished(), finished) << when;
+      EXPECT_EQ(game.GamesWon(), won) << when;
+      EXPECT_EQ(gamesPlayed, finished) << when;
+      EXPECT_EQ(gamesWon, won) << when;
+    };
+
+    // A lobby showing when the assistant starts is no end of game.
+    game.TriggerEvent(practice::EventKind::kLobby, lobbyVariant, practice.Now());
+    h.StartAssistant();
+    h.Sim().UserBringToFront(practice.Window());
+    h.PumpFor(4000);
+    expectRecord(0, 0, "lobby at start");
+
+    // A game left through the home icon shows the lobby again: still nothing has ended.
+    clickElement(121);
+    h.PumpFor(3000);
+    ASSERT_EQ(game.GetScreen(), practice::Screen::kBoard);
+    clickPage(game.HomeIconCentre());
+    h.PumpFor(4000);
+    ASSERT_EQ(game.GetScreen(), practice::Screen::kLobby);
+    expectRecord(0, 0, "lobby after leaving a game");
+
+    // A won end read many times counts once.
+    clickElement(121);
+    h.PumpFor(3000);
+    game.EndGameNow(true, practice.Now());
+    h.PumpFor(5000);
+    expectRecord(1, 1, "won end seen many times");
+
+    // The next game, lost, is no win although the end before it was.
+    clickElement(121);
+    h.PumpFor(3000);
+    ASSERT_EQ(game.GetScreen(), practice::Screen::kBoard);
+    game.EndGameNow(false, practice.Now());
+    h.PumpFor(5000);
+    expectRecord(2, 1, "lost game after a won one");
+
+    // Home from the end screen leads through the lobby to the next game.
+    clickPage(game.HomeIconCentre());
+    h.PumpFor(4000);
+    expectRecord(2, 1, "lobby after an end");
+    clickElement(121);
+    h.PumpFor(3000);
+    game.EndGameNow(true, practice.Now());
+    h.PumpFor(3000);
+    expectRecord(3, 2, "a won game after the lobby");
+    host.reset();
+  }
 }
 
 }  // namespace

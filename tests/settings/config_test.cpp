@@ -55,6 +55,29 @@ TEST_F(ConfigTest, TooLongAPathKeepsTheDefaultsAndSavesNothing) {
   EXPECT_EQ(Names(), std::vector<std::string>{});
 }
 
+TEST_F(ConfigTest, AProgramFolderThatCannotBeWrittenKeepsTheSettingsInTheUsersFolder) {
+  // A program "folder" that is a file takes no new files, as a folder under Program Files
+  // does for a user without elevation (permissions would not stop a test run as root).
+  WriteText(Path("locked"), "");
+  OverrideProgramPath(Path("locked") + "/Quillmere.exe");
+  const std::string userIni = Path("user") + "/Quillmere.ini";
+  EXPECT_EQ(CConfig().Path(), userIni);
+  SettingsValues values;
+  values.playSpeed = 7;
+  EXPECT_TRUE(SaveSettings(values));
+  ResetSettingsVariables();
+  LoadSettings();
+  EXPECT_EQ(playSpeed, 7);
+
+  // Once the user's file exists it is the one used, wherever the program runs from.
+  OverrideProgramPath(Path("Quillmere.exe"));
+  EXPECT_EQ(CConfig().Path(), userIni);
+  ResetSettingsVariables();
+  LoadSettings();
+  EXPECT_EQ(playSpeed, 7);
+  EXPECT_FALSE(std::filesystem::exists(IniPath()));
+}
+
 struct LoadCase {
   const char* name;
   std::string file;  // empty: no file at all
@@ -81,11 +104,13 @@ TEST_F(ConfigTest, LoadAppliesDefaultsAndInvariants) {
        With([](SettingsValues& v) { v.playTime = 3; })},
       {"play time 6 keeps play again off", "[AUTO-PLAY]\r\nAlwaysPlayAgain:=0\r\nPlayTime:=6\r\n",
        With([](SettingsValues& v) { v.alwaysPlayAgain = false; })},
-      {"out-of-range play time and hint mode kept", "[AUTO-PLAY]\r\nPlayTime:=-1\r\nShow:=5\r\n",
-       With([](SettingsValues& v) {
-         v.playTime = -1;
-         v.blueHintMode = 5;
-       })},
+      // A play time the list cannot show means "Never Stop"; the hint mode is kept as read.
+      {"out-of-range play time and hint mode", "[AUTO-PLAY]\r\nPlayTime:=-1\r\nShow:=5\r\n",
+       With([](SettingsValues& v) { v.blueHintMode = 5; })},
+      {"play time 7", "[AUTO-PLAY]\r\nAlwaysPlayAgain:=0\r\nPlayTime:=7\r\n",
+       With([](SettingsValues& v) { v.alwaysPlayAgain = false; })},
+      {"play time 0", "[AUTO-PLAY]\r\nPlayTime:=0\r\n",
+       With([](SettingsValues& v) { v.playTime = 0; })},
       {"any non-zero number is on",
        "[GENERAL]\r\nAlwaysHint:=0\r\nMinimizeToTray:=-2\r\nAlwaysOnTop:=0x0\r\n"
        "[SOUND]\r\nPlaySoundOnStart2:=7\r\nSoundFile:= \"C:\\a b.wav\" \r\n[GAME]\r\nfasteranks=1\r\n",

@@ -29,7 +29,11 @@ TEST(ResolveProgramPathIn, FollowsTheProductsRule) {
       {"C:\\Games.v2\\Q", "ding", "C:\\Games.v2\\Q\\ding"},      // no extension
       {"C:\\Games\\Q", "a.b.wav", "C:\\Games\\Q\\a.b.wav"},
       {"C:\\Games\\Q", "", "C:\\Games\\Q\\"},
-      {"\\\\server\\share", "ding.wav", "\\server\\share\\ding.wav"},
+      // A network path keeps its two leading separators; other doubled ones still collapse.
+      {"\\\\server\\share", "ding.wav", "\\\\server\\share\\ding.wav"},
+      {"//server/share//Q", "ding.wav", "\\\\server\\share\\Q\\ding.wav"},
+      {"\\\\server\\share", "sub\\ding.wav", "\\\\server\\share\\sub\\ding.wav"},
+      {"C:\\Games\\Q", "\\\\server\\s\\ding.wav", "\\\\server\\s\\ding.wav"},  // unchanged
       {"", "ding.wav", "\\ding.wav"},
       {"/opt/quillmere", "ding.wav", "\\opt\\quillmere\\ding.wav"},
   };

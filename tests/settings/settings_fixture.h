@@ -13,6 +13,7 @@
 
 #include "settings/program_path.h"
 #include "settings/settings_files.h"
+#include "settings/settings_location.h"
 #include "state/settings.h"
 
 namespace qm::testing {
@@ -27,9 +28,11 @@ class SettingsFolderTest : public ::testing::Test {
     std::filesystem::create_directories(dir_);
     ResetSettingsVariables();
     OverrideProgramPath(Path("Quillmere.exe"));
+    OverrideUserSettingsFolder(Path("user"));
   }
   void TearDown() override {
     ClearProgramPathOverride();
+    ClearUserSettingsFolderOverride();
     SetCurrentSettingsFiles(nullptr);
     ResetSettingsVariables();
     std::filesystem::remove_all(dir_);

@@ -169,6 +169,93 @@ TEST_F(ControlsTest, TrackBarFollowsDragsClicksAndKeys) {
   EXPECT_EQ(slider->GetPos(), 1);
 }
 
+TEST_F(ControlsTest, TheKeyboardWorksAsInAnyDialog) {
+  // Shift is held while the key's messages are handled, as a user holds it.
+  auto key = [&](int vk, bool shift = false) {
+    if (shift) Type({KeyRecord(kVkShift)});
+    Type({KeyRecord(vk), KeyRecord(vk, kKeyEventKeyUp)});
+    if (shift) Type({KeyRecord(kVkShift, kKeyEventKeyUp)});
+  };
+  auto focused = [&] { return ui::Window::GetFocus(); };
+  ui::Window& check = *dialog.GetDlgItem(kCheck);
+  auto picture = [&](const ui::Window& w) {
+    Bitmap shot;
+    const WinRect r = w.GetWindowRect();
+    EXPECT_TRUE(Host().Capture({r.left, r.top, r.right, r.bottom}, shot));
+    return shot;
+  };
+
+  // The first control has the focus, and shows it.
+  EXPECT_EQ(focused(), &check);
+  const Bitmap withFocus = picture(check);
+  // Tab goes through the controls in template order (the radio group stops once, at its
+  // first button while none is ticked) and round; Shift+Tab goes back.
+  const int order[] = {kRadioA, kList, kSlider, kText, kCheck};
+  for (const int id : order) {
+    key(kVkTab);
+    EXPECT_EQ(focused(), dialog.GetDlgItem(id)) << id;
+  }
+  key(kVkTab);
+  key(kVkTab, true);
+  EXPECT_EQ(focused(), &check);
+  key(kVkTab, true);
+  EXPECT_EQ(focused(), dialog.GetDlgItem(kText));
+  EXPECT_FALSE(picture(check).SamePixels(withFocus));  // the focus rectangle went with it
+
+  // Space ticks the check box; the arrow keys move the radio selection with the focus.
+  key(kVkTab);
+  key(kVkSpace);
+  EXPECT_TRUE(dialog.IsDlgButtonChecked(kCheck));
+  key(kVkTab);
+  key(ui::kVkRight);
+  EXPECT_TRUE(dialog.IsDlgButtonChecked(kRadioB));
+  EXPECT_EQ(focused(), dialog.GetDlgItem(kRadioB));
+  key(ui::kVkLeft);
+  key(ui::kVkLeft);
+  EXPECT_TRUE(dialog.IsDlgButtonChecked(kRadioC));
+  EXPECT_FALSE(dialog.IsDlgButtonChecked(kRadioB));
+  // The tick is now the group's tab stop.
+  key(kVkTab, true);
+  key(kVkTab);
+  EXPECT_EQ(focused(), dialog.GetDlgItem(kRadioC));
+
+  // The track bar follows the arrows once it has the focus.
+  auto* slider = dialog.Item<ui::TrackBar>(kSlider);
+  slider->SetRange(1, 10);
+  slider->SetPos(5);
+  key(kVkTab);
+  key(kVkTab);
+  key(ui::kVkRight);
+  EXPECT_EQ(slider->GetPos(), 6);
+
+  // Return presses the default button, Escape cancels.
+  key(kVkReturn);
+  EXPECT_TRUE(dialog.Ended());
+  EXPECT_EQ(dialog.Result(), ui::kIdOk);
+}
+
+TEST_F(ControlsTest, EscapeCancelsAndReturnPressesTheFocusedButton) {
+  ui::DialogTemplate t;
+  t.caption = "Buttons";
+  t.cx = 120;
+  t.cy = 40;
+  t.controls = {{ui::kIdOk, ui::ControlKind::kDefPushButton, "OK", 7, 7, 50, 14},
+                {ui::kIdCancel, ui::ControlKind::kPushButton, "Cancel", 63, 7, 50, 14}};
+  for (const int vk : {kVkEscape, kVkReturn, kVkSpace}) {
+    ui::Dialog buttons(t);
+    ASSERT_TRUE(buttons.CreateModeless());
+    Host().PumpPending();
+    EXPECT_EQ(ui::Window::GetFocus(), buttons.GetDlgItem(ui::kIdOk));
+    if (vk != kVkEscape) {
+      Type({KeyRecord(kVkTab), KeyRecord(kVkTab, kKeyEventKeyUp)});  // on to Cancel
+    }
+    Type({KeyRecord(vk), KeyRecord(vk, kKeyEventKeyUp)});
+    EXPECT_TRUE(buttons.Ended()) << vk;
+    EXPECT_EQ(buttons.Result(), ui::kIdCancel) << vk;
+    buttons.DestroyWindow();
+  }
+}
+
 TEST_F(ControlsTest, EditBoxTakesTypedText) {
   Click(*dialog.GetDlgItem(kText));
   Type({KeyRecord(kVkShift), KeyRecord(kVkA), KeyRecord(kVkA, kKeyEventKeyUp),

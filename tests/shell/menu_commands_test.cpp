@@ -107,6 +107,15 @@ TEST_F(MenuCommandsTest, WithoutTheSupportLibraryItsCommandsDoNothing) {
   WriteText(Path(support::kHelpFileName), "<html></html>");
   SimulateMissingSupportLibrary(true);
   CTrelwickDlg& dialog = StartWithGame();
+  // The menu shows it: the library's four commands are greyed, the others are not.
+  for (const ui::MenuPopupTemplate& popup : dialog.Template().menu.popups) {
+    for (const ui::MenuItemTemplate& item : popup.items) {
+      if (item.separator) continue;
+      const bool library = item.id == kCmdRequestFeature || item.id == kCmdWebsite ||
+                           item.id == kCmdInstructions || item.id == kCmdBugReport;
+      EXPECT_EQ(item.grayed, library) << item.text;
+    }
+  }
   bool modalRan = false;
   for (int command : {kCmdRequestFeature, kCmdWebsite, kCmdInstructions, kCmdBugReport}) {
     WhileModal({[&] { modalRan = true; }});
@@ -117,6 +126,38 @@ TEST_F(MenuCommandsTest, WithoutTheSupportLibraryItsCommandsDoNothing) {
   EXPECT_EQ(dialog.StatusText(kScorePane), " ");
   Host().PumpFor(600);
   EXPECT_EQ(dialog.StatusText(kStatePane), kMonitoringText);
+}
+
+TEST_F(MenuCommandsTest, WithTheSupportLibraryNoCommandIsGreyed) {
+  CTrelwickDlg& dialog = Host().StartAssistant();
+  for (const ui::MenuPopupTemplate& popup : dialog.Template().menu.popups) {
+    for (const ui::MenuItemTemplate& item : popup.items) EXPECT_FALSE(item.grayed) << item.text;
+  }
+}
+
+TEST_F(MenuCommandsTest, AModalDialogKeepsTheMainWindowFromInputWhileItRuns) {
+  CTrelwickDlg& dialog = Host().StartAssistant();
+  const WinRect window = dialog.GetWindowRect();
+  bool checked = false;
+  WhileModal({[&] {
+    ui::Window* about = FindTopLevel("About Kestrin Velko");
+    ASSERT_NE(about, nullptr);
+    EXPECT_FALSE(dialog.TakesInput());
+    // The menu bar opens nothing (so no second dialog), the buttons take no clicks.
+    const std::size_t popups = Ui().Popups().size();
+    Ui().QueuePopupChoice(kCmdProgramOptions);
+    Host().UserClick(window.left + ui::HeadlessUi::kFrame + 12,
+                     window.top + ui::HeadlessUi::kFrame + ui::HeadlessUi::kCaptionHeight + 8);
+    EXPECT_EQ(Ui().Popups().size(), popups);
+    EXPECT_EQ(FindTopLevel("Program options"), nullptr);
+    Click(dialog.autoPlayButton);
+    EXPECT_FALSE(autoPlayActive);
+    checked = true;
+    Click(*about->GetDlgItem(ui::kIdOk));
+  }});
+  Command(dialog, kCmdAbout);
+  EXPECT_TRUE(checked);
+  EXPECT_TRUE(dialog.TakesInput());
 }
 
 TEST_F(MenuCommandsTest, MenuBarOpensTheAboutBox) {

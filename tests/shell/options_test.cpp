@@ -218,6 +218,36 @@ TEST_F(OptionsTest, DefaultsAreSavedOnlyByOk) {
   }
 }
 
+TEST_F(OptionsTest, AFailedSaveIsReportedAndKeepsTheDialogOpen) {
+  // A folder where the settings file should be: nothing can be written there.
+  std::filesystem::create_directories(IniPath());
+  Open();
+  DragSpeedTo(9);
+  ClickItem(ui::kIdOk);
+  EXPECT_FALSE(options->Ended());
+  ASSERT_EQ(Ui().Messages().size(), 1u);
+  const std::string& text = Ui().Messages()[0].text;
+  EXPECT_NE(text.find(IniPath()), std::string::npos) << text;
+  EXPECT_NE(text.find("not a regular file"), std::string::npos) << text;
+  EXPECT_EQ(Ui().Messages()[0].owner, options->Handle());
+  EXPECT_EQ(Speed().GetPos(), 9);  // the user's changes are still there to try again
+
+  // Once the file can be written, OK saves and closes.
+  std::filesystem::remove(IniPath());
+  ClickItem(ui::kIdOk);
+  EXPECT_TRUE(options->Ended());
+  EXPECT_EQ(CConfig().GetInt("SPEED", "PlaySpeed:", -1), 9);
+}
+
+TEST_F(OptionsTest, AStoredPlayTimeOutsideTheListOpensAsNeverStop) {
+  WriteText(IniPath(), "[AUTO-PLAY]\r\nPlayTime:=9\r\n");
+  LoadSettings();
+  Open();
+  EXPECT_EQ(PlayTimes().GetCurSel(), ui::kPlayTimeNeverStop);
+  ClickItem(ui::kIdOk);
+  EXPECT_EQ(CConfig().GetInt("AUTO-PLAY", "PlayTime:", -1), 6);
+}
+
 TEST_F(OptionsTest, AStoredShowOfFiveOpensWithNoneAndSavesTwo) {
   WriteText(IniPath(), "[AUTO-PLAY]\r\nShow:=5\r\n");
   LoadSettings();

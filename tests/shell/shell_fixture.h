@@ -36,6 +36,7 @@ class ShellTest : public ::testing::Test {
     SimulateMissingSupportLibrary(false);
     AssistantDesktopOptions options;
     options.programPath = Path("Quillmere.exe");
+    options.userSettingsFolder = Path("user");
     host_ = std::make_unique<AssistantDesktop>(options);
     ASSERT_TRUE(host_->Ready()) << "the fonts for the window framework are missing";
     host_->Ui().SetDocumentsDirectory(Path("Documents"));

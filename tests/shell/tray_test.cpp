@@ -113,6 +113,15 @@ TEST_F(TrayTest, OtherIconEventsDoNothing) {
   EXPECT_TRUE(Ui().Popups().empty());
 }
 
+TEST_F(TrayTest, ARefusedIconLeavesTheWindowOnTheTaskBar) {
+  Ui().SetNotificationAreaShown(false);
+  CTrelwickDlg& dialog = StartHidden();
+  Host().PumpFor(500);
+  EXPECT_EQ(Icon(dialog), nullptr);
+  EXPECT_TRUE(dialog.IsWindowVisible());  // minimised, and still there to be restored
+  EXPECT_TRUE(dialog.IsIconic());
+}
+
 TEST_F(TrayTest, OptionsFromTheIconMenuLeaveTheWindowHidden) {
   CTrelwickDlg& dialog = StartHidden();
   bool optionsShown = false;

@@ -40,7 +40,8 @@ constexpr const char* kUsage =
     "  simulated desktop: AutoPlay is clicked as a user would, and the run goes on in virtual\n"
     "  time until N games (default 3) are counted or M virtual minutes (default 60) pass.\n"
     "  Prints each new text of the state and statistics panes with its virtual time, a line\n"
-    "  per finished game and a summary line. --settings reads that INI file as the program's\n"
+    "  per finished game, a summary line and the practice game's own record of finished and\n"
+    "  won games. --settings reads that INI file as the program's\n"
     "  settings file; --speed (1 fastest to 10) and --faster-ranks then override it.\n"
     "  --picture writes the desktop (the assistant beside the game) at the end as a PNG.\n"
     "  --deal: the practice game deals boards that can be cleared (solvable, the default) or\n"
@@ -260,6 +261,9 @@ int RunPlay(const Args& args, std::istream&, std::ostream& out, std::ostream& er
   out << "Games: " << gamesPlayed << " Wins: " << gamesWon << " HiScore: " << highScore
       << " Pairs: " << pairs << " Virtual: " << Clock(sim.Now() - start)
       << " CPU per step: " << perStep << " ms\n";
+  // The practice game's own record, to hold the assistant's counts against.
+  out << "Practice game: " << practice.Game().GamesFinished() << " finished, "
+      << practice.Game().GamesWon() << " won\n";
   if (!req.picture.empty()) {
     Bitmap picture;
     if (!host.Capture({0, 0, options.screenWidth, options.screenHeight}, picture) ||

@@ -4,6 +4,7 @@
 #include "app/clock.h"
 #include "imaging/capture.h"
 #include "settings/program_path.h"
+#include "settings/settings_location.h"
 
 namespace qm {
 
@@ -13,6 +14,9 @@ AssistantDesktop::AssistantDesktop(const AssistantDesktopOptions& options)
   sim_.AddShellWindows();
   SetCurrentPlatform(&sim_);
   OverrideProgramPath(options.programPath);
+  // The simulated machine has no user folder of its own: the settings stay beside the
+  // program, and the real user's settings never leak into a run.
+  OverrideUserSettingsFolder(options.userSettingsFolder);
   UseVirtualCalendar(true);
   ui_.SetLogicalDpi(options.dpi, options.dpi);
   ready_ = ui_.Start();
@@ -24,6 +28,7 @@ AssistantDesktop::~AssistantDesktop() {
   ui_.Stop();
   UseVirtualCalendar(false);
   ClearProgramPathOverride();
+  ClearUserSettingsFolderOverride();
   SetCurrentPlatform(nullptr);
 }
 

@@ -22,6 +22,9 @@ struct AssistantDesktopOptions {
   WinPoint assistantAt{1300, 60};
   // Path the program believes it runs from; the settings file is looked for beside it.
   std::string programPath = "/nonexistent/Quillmere.exe";
+  // The user's own settings folder, used when the program's folder cannot be written; empty:
+  // none, the settings stay beside the program.
+  std::string userSettingsFolder;
   int dpi = 96;
 };
 

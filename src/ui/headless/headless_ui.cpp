@@ -196,6 +196,10 @@ bool HeadlessUi::PlayWaveFile(const std::string& path) {
   return true;
 }
 
+void HeadlessUi::ShowMessage(WindowId owner, const std::string& text, const std::string& caption) {
+  messages_.push_back({owner, text, caption});
+}
+
 int HeadlessUi::TrackPopupMenu(const MenuPopupTemplate& popup, std::uint32_t flags, int x, int y,
                                WindowId owner) {
   PopupRecord record{popup, flags, {x, y}, owner, 0};
@@ -214,7 +218,9 @@ bool HeadlessUi::ShellNotifyIcon(std::uint32_t operation, const NotifyIconData& 
   });
   switch (operation) {
     case kNimAdd:
-      if (found != notifyIcons_.end() || data.owner == kNoWindow) return false;
+      if (!notificationAreaShown_ || found != notifyIcons_.end() || data.owner == kNoWindow) {
+        return false;
+      }
       notifyIcons_.push_back(data);
       notifyIcons_.back().tip = data.tip.substr(0, kMaxNotifyTip);
       return true;
@@ -346,6 +352,8 @@ bool HeadlessUi::PressOnFrame(Window& window, WinPoint point) {
 void HeadlessUi::DeliverInput(WindowId target, const SimInputEvent& event) {
   Window* window = Window::FromHandle(target);
   if (window == nullptr) return;
+  // A disabled window's frame (menu bar, caption boxes) takes no clicks either.
+  if (!window->TakesInput() && event.kind == SimInputEvent::Kind::kButtonDown) return;
   if (event.kind == SimInputEvent::Kind::kButtonDown && event.key == kVkLButton &&
       sim_.CaptureWindow() == kNoWindow && PressOnFrame(*window, event.point)) {
     return;

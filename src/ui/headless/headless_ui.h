@@ -42,6 +42,8 @@ class HeadlessUi : public UiBackend {
   WindowId CreateNativeWindow(Window& window, const CreateParams& params,
                               const WinRect& rect) override;
   void DestroyNativeWindow(WindowId handle) override;
+  // The framework's own state is what input delivery reads here.
+  void EnableNativeWindow(Window&, bool) override {}
   Insets FrameInsets(const CreateParams& params) override;
   void RequestPaint(Window& window) override;
   void CaptureChanged(WindowId capture) override;
@@ -62,6 +64,8 @@ class HeadlessUi : public UiBackend {
   bool GetOpenFileName(const OpenFileRequest& request, std::string& path) override;
   // The folder a test set, else $HOME/Documents (empty without $HOME).
   std::string DocumentsDirectory() override;
+  // Recorded and answered at once.
+  void ShowMessage(WindowId owner, const std::string& text, const std::string& caption) override;
 
   // A popup menu as it was shown, and what was chosen from it (0: nothing).
   struct PopupRecord {
@@ -70,6 +74,12 @@ class HeadlessUi : public UiBackend {
     WinPoint at;
     WindowId owner = kNoWindow;
     int chosen = 0;
+  };
+  // A message box as it was shown.
+  struct MessageRecord {
+    WindowId owner = kNoWindow;
+    std::string text;
+    std::string caption;
   };
   // A file or page the shell opened.
   struct OpenedFile {
@@ -89,12 +99,16 @@ class HeadlessUi : public UiBackend {
   // popup with no choice queued, or whose queued command it cannot choose, is dismissed.
   void QueuePopupChoice(int command) { popupChoices_.push_back(command); }
   const std::vector<PopupRecord>& Popups() const { return popups_; }
+  // Message boxes shown, in order.
+  const std::vector<MessageRecord>& Messages() const { return messages_; }
   // Files and pages opened, in order.
   const std::vector<OpenedFile>& OpenedFiles() const { return openedFiles_; }
   // What the open-file dialog answers from now on: a path (confirmed) or none (cancelled,
   // the start value).
   void SetOpenFileAnswer(std::optional<std::string> path) { openFileAnswer_ = std::move(path); }
   const std::vector<OpenFileRequest>& OpenFileRequests() const { return openFileRequests_; }
+  // Without a notification area every icon that is added is refused (start value: with one).
+  void SetNotificationAreaShown(bool shown) { notificationAreaShown_ = shown; }
   // The icons in the notification area now, in the order they were added.
   const std::vector<NotifyIconData>& NotifyIcons() const { return notifyIcons_; }
   // The icon of that owner and id; nullptr when it is not shown.
@@ -131,9 +145,11 @@ class HeadlessUi : public UiBackend {
   std::deque<int> popupChoices_;
   std::vector<PopupRecord> popups_;
   std::vector<OpenedFile> openedFiles_;
+  std::vector<MessageRecord> messages_;
   std::optional<std::string> openFileAnswer_;
   std::vector<OpenFileRequest> openFileRequests_;
   std::vector<NotifyIconData> notifyIcons_;
+  bool notificationAreaShown_ = true;
   std::optional<std::string> documentsDirectory_;
 };
 

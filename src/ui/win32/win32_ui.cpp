@@ -503,6 +503,15 @@ bool Win32Ui::LoadCursorFromFile(const std::string& path, int id, int& cursor) {
 
 bool Win32Ui::PlayWaveFile(const std::string& path) { return Win32PlayWaveFile(path); }
 
+void Win32Ui::EnableNativeWindow(Window& window, bool enabled) {
+  // The system then keeps the menu bar, the caption's boxes and every control from input.
+  ::EnableWindow(AsHwnd(window.Handle()), enabled ? TRUE : FALSE);
+}
+
+void Win32Ui::ShowMessage(WindowId owner, const std::string& text, const std::string& caption) {
+  ::MessageBoxA(AsHwnd(owner), text.c_str(), caption.c_str(), MB_OK | MB_ICONWARNING);
+}
+
 int Win32Ui::TrackPopupMenu(const MenuPopupTemplate& popup, std::uint32_t flags, int x, int y,
                             WindowId owner) {
   win32::ScopedMenu menu(win32::BuildPopupMenu(popup));

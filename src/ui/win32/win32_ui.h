@@ -33,6 +33,7 @@ class Win32Ui : public UiBackend {
   WindowId CreateNativeWindow(Window& window, const CreateParams& params,
                               const WinRect& rect) override;
   void DestroyNativeWindow(WindowId handle) override;
+  void EnableNativeWindow(Window& window, bool enabled) override;
   Insets FrameInsets(const CreateParams& params) override;
   void RequestPaint(Window& window) override;
   void CaptureChanged(WindowId capture) override;
@@ -45,6 +46,7 @@ class Win32Ui : public UiBackend {
   std::string WindowsDirectory() override;
   bool LoadCursorFromFile(const std::string& path, int id, int& cursor) override;
   bool PlayWaveFile(const std::string& path) override;
+  void ShowMessage(WindowId owner, const std::string& text, const std::string& caption) override;
   int TrackPopupMenu(const MenuPopupTemplate& popup, std::uint32_t flags, int x, int y,
                      WindowId owner) override;
   bool ShellNotifyIcon(std::uint32_t operation, const NotifyIconData& data) override;
