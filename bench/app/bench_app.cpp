@@ -2,8 +2,11 @@
 // recognition, the solver, the display update and its paint, the statistics and the move.
 #include <benchmark/benchmark.h>
 
+#include "read_pass.h"
+
 #include <cstring>
 
+#include "alloc_counter.h"
 #include "app/statistics.h"
 #include "base/heap.h"
 #include "host/assistant_desktop.h"
@@ -30,7 +33,7 @@ CTrelwickDlg* StartOnFullBoard(AssistantDesktop& host, benchmark::State& state) 
   return &dialog;
 }
 
-// One pass over the bytes of the window snapshot a step takes (memchr for a byte that is
+// One pass over the bytes of the window snapshot a step takes (a search for a byte that is
 // absent), to give the figures a scale.
 void BM_ReadPassBaseline(benchmark::State& state) {
   KeepLargeBlocksForReuse();
@@ -42,7 +45,7 @@ void BM_ReadPassBaseline(benchmark::State& state) {
                                    WindowSnapshot.Data() + WindowSnapshot.SizeBytes());
   for (auto& b : bytes) b |= 1;  // no zero byte anywhere: the pass reads to the end
   for (auto _ : state) {
-    benchmark::DoNotOptimize(std::memchr(bytes.data(), 0, bytes.size()));
+    benchmark::DoNotOptimize(bench::ReadPassFind(bytes.data(), bytes.size(), 0));
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes.size()));
 }
@@ -61,17 +64,23 @@ void BM_PlayStep(benchmark::State& state) {
   practice::GameOptions options;
   options.randomEvents = false;
   int seed = 1;
+  // Counted over whole steps; a new practice game between steps is left out.
+  std::int64_t setUp = 0;
+  const std::int64_t before = bench::LargeAllocations();
   for (auto _ : state) {
     if (host.Practice()->Game().PairsRemoved() >= 15) {
       state.PauseTiming();
+      const std::int64_t setUpFrom = bench::LargeAllocations();
       options.seed = static_cast<std::uint32_t>(++seed);
       host.AddPracticeGame(options);
       host.PumpPending();
+      setUp += bench::LargeAllocations() - setUpFrom;
       state.ResumeTiming();
     }
     dialog.PlayStep();
     host.PumpPending();  // the display's and the panes' paints
   }
+  bench::ReportLargeAllocations(state, before + setUp);
   autoPlayActive = false;
 }
 BENCHMARK(BM_PlayStep)->Unit(benchmark::kMillisecond);
@@ -86,6 +95,7 @@ void BM_StepParts(benchmark::State& state) {
   const int part = static_cast<int>(state.range(0));
   BoardState board = dialog.screen.ReadScreenState();
   MoveList moves = dialog.engine.FindMove(board);
+  const std::int64_t before = bench::LargeAllocations();
   for (auto _ : state) {
     switch (part) {
       case 0: board = dialog.screen.ReadScreenState(); break;  // snapshot and recognition
@@ -99,6 +109,7 @@ void BM_StepParts(benchmark::State& state) {
     }
     benchmark::DoNotOptimize(moves);
   }
+  bench::ReportLargeAllocations(state, before);
   static const char* const kNames[] = {"ReadScreenState", "FindMove", "DisplayAndPaint",
                                        "UpdateStatistics"};
   state.SetLabel(kNames[part]);

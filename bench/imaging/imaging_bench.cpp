@@ -1,6 +1,8 @@
 // Speed of the template search, colour patches and fingerprints on a game-like picture.
 #include <benchmark/benchmark.h>
 
+#include "read_pass.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -128,7 +130,7 @@ const Scene& TheScene() {
   return scene;
 }
 
-// One read pass over the scene's picture: memchr for a byte value the picture does not hold.
+// One read pass over the scene's picture: a search for a byte value the picture does not hold.
 // The searches below give their bytes per second over the same picture, so each figure reads
 // as a multiple of this pass measured in the same run.
 void BM_ReadPassBaseline(benchmark::State& state) {
@@ -139,7 +141,7 @@ void BM_ReadPassBaseline(benchmark::State& state) {
   while (absent < 256 && present[absent]) ++absent;
   if (absent == 256) state.SkipWithError("the picture holds every byte value");
   for (auto _ : state) {
-    benchmark::DoNotOptimize(std::memchr(picture.Data(), absent, picture.SizeBytes()));
+    benchmark::DoNotOptimize(bench::ReadPassFind(picture.Data(), picture.SizeBytes(), absent));
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
                           static_cast<std::int64_t>(picture.SizeBytes()));

@@ -9,9 +9,12 @@
 // assistant's own work (BM_LocatorSnapshotFrozen gives the copy's cost on its own).
 #include <benchmark/benchmark.h>
 
+#include "read_pass.h"
+
 #include <cstring>
 #include <memory>
 
+#include "alloc_counter.h"
 #include "base/heap.h"
 #include "desktop/game_screen.h"
 #include "desktop/locator_state.h"
@@ -69,12 +72,14 @@ struct Frozen : Located {
   Frozen() : Located(false) { Freeze(); }
 };
 
-// One pass over a picture's bytes (memchr for a byte that is absent): the scale for the
+// One pass over a picture's bytes (a search for a byte that is absent): the scale for the
 // figures over the same picture.
 void ReadPass(benchmark::State& state, const Bitmap& picture) {
   std::vector<std::uint8_t> bytes(picture.Data(), picture.Data() + picture.SizeBytes());
   for (auto& b : bytes) b |= 1;  // no zero byte anywhere: the pass reads to the end
-  for (auto _ : state) benchmark::DoNotOptimize(std::memchr(bytes.data(), 0, bytes.size()));
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(bench::ReadPassFind(bytes.data(), bytes.size(), 0));
+  }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes.size()));
 }
 
@@ -98,7 +103,9 @@ BENCHMARK(BM_ReadPassBaseline)->Arg(0)->Arg(1);
 // The whole step with the practice game rendering the window, as the assistant sees it.
 void BM_ReadScreenStateFullBoard(benchmark::State& state) {
   Located game(false);
+  const std::int64_t before = bench::LargeAllocations();
   for (auto _ : state) benchmark::DoNotOptimize(game.screen.ReadScreenState());
+  bench::ReportLargeAllocations(state, before);
 }
 BENCHMARK(BM_ReadScreenStateFullBoard)->Unit(benchmark::kMillisecond);
 
@@ -111,7 +118,9 @@ BENCHMARK(BM_ReadScreenStateEndOfGame)->Unit(benchmark::kMillisecond);
 // The whole step from a snapshot already taken: the snapshot is a copy of a fixed frame.
 void BM_ReadScreenStateFrozen(benchmark::State& state) {
   Frozen game;
+  const std::int64_t before = bench::LargeAllocations();
   for (auto _ : state) benchmark::DoNotOptimize(game.screen.ReadScreenState());
+  bench::ReportLargeAllocations(state, before);
 }
 BENCHMARK(BM_ReadScreenStateFrozen)->Unit(benchmark::kMillisecond);
 
@@ -132,14 +141,18 @@ BENCHMARK(BM_LocatorSnapshotFrozen)->Unit(benchmark::kMillisecond);
 // The locked locator on a frozen window: its searches plus the frozen snapshot.
 void BM_LocateGameAreaLocked(benchmark::State& state) {
   Frozen game;
+  const std::int64_t before = bench::LargeAllocations();
   for (auto _ : state) benchmark::DoNotOptimize(game.screen.LocateGameArea());
+  bench::ReportLargeAllocations(state, before);
 }
 BENCHMARK(BM_LocateGameAreaLocked)->Unit(benchmark::kMillisecond);
 
 // Tile reading works on the snapshot already taken.
 void BM_ReadTilesFullBoard(benchmark::State& state) {
   Frozen game;
+  const std::int64_t before = bench::LargeAllocations();
   for (auto _ : state) benchmark::DoNotOptimize(game.screen.ReadTiles());
+  bench::ReportLargeAllocations(state, before);
 }
 BENCHMARK(BM_ReadTilesFullBoard)->Unit(benchmark::kMillisecond);
 

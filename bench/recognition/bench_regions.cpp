@@ -3,6 +3,8 @@
 // One pass over each picture's bytes is measured alongside as its scale.
 #include <benchmark/benchmark.h>
 
+#include "read_pass.h"
+
 #include <cstring>
 #include <vector>
 
@@ -33,7 +35,9 @@ Bitmap FramedBox(int side) {
 void ReadPass(benchmark::State& state, const Bitmap& picture) {
   std::vector<std::uint8_t> bytes(picture.Data(), picture.Data() + picture.SizeBytes());
   for (auto& b : bytes) b |= 1;  // no zero byte anywhere: the pass reads to the end
-  for (auto _ : state) benchmark::DoNotOptimize(std::memchr(bytes.data(), 0, bytes.size()));
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(bench::ReadPassFind(bytes.data(), bytes.size(), 0));
+  }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes.size()));
 }
 

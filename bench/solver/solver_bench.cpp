@@ -8,6 +8,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "read_pass.h"
+
 #include "base/random.h"
 #include "solver/engine.h"
 #include "solver/planner.h"
@@ -55,7 +57,7 @@ void Playing() {
 void BM_ReadPassBaseline(benchmark::State& state) {
   const qm::BoardState board = DealtBoard(qm::kCellCount, true);
   for (auto _ : state) {
-    benchmark::DoNotOptimize(std::memchr(board.data(), 0, board.size()));
+    benchmark::DoNotOptimize(qm::bench::ReadPassFind(board.data(), board.size(), 0));
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * board.size()));
 }

@@ -85,12 +85,37 @@ bool WindowToScreen(WindowId window, WinPoint& point) {
   return true;
 }
 
+namespace {
+
+// The answers of the running step (see ButtonStateOncePerStep), per role: primary, secondary.
+struct StepButtons {
+  int depth = 0;
+  bool known[2] = {};
+  bool down[2] = {};
+};
+StepButtons stepButtons;
+
+}  // namespace
+
+ButtonStateOncePerStep::ButtonStateOncePerStep() { ++stepButtons.depth; }
+
+ButtonStateOncePerStep::~ButtonStateOncePerStep() {
+  if (--stepButtons.depth == 0) stepButtons = StepButtons{};
+}
+
 bool IsMouseButtonDown(int which) {
+  const bool primary = which == kPrimaryButton;
+  const int role = primary ? 0 : 1;
+  if (stepButtons.depth > 0 && stepButtons.known[role]) return stepButtons.down[role];
   Platform& platform = CurrentPlatform();
   const bool swapped = platform.GetSystemMetrics(kSmSwapButton) != 0;
-  const bool primary = which == kPrimaryButton;
   const int vk = (primary != swapped) ? kVkLButton : kVkRButton;
-  return (platform.GetAsyncKeyState(vk) & 0x8000) != 0;
+  const bool down = (platform.GetAsyncKeyState(vk) & 0x8000) != 0;
+  if (stepButtons.depth > 0) {
+    stepButtons.known[role] = true;
+    stepButtons.down[role] = down;
+  }
+  return down;
 }
 
 void WaitPumping(std::uint32_t milliseconds) {

@@ -32,8 +32,21 @@ std::uint32_t MoveCursorTo(int x, int y);
 bool WindowToScreen(WindowId window, WinPoint& point);
 
 // True while the button is down now: which 0 the primary button, anything else the
-// secondary one; the button swap is honoured.
+// secondary one; the button swap is honoured. Inside a ButtonStateOncePerStep scope the
+// system is asked once per button and later questions get the same answer.
 bool IsMouseButtonDown(int which);
+
+// While one lives, the button state is read from the system at most once per button: every
+// layer of a step that asks whether the user holds a button gets the answer of the step's first
+// question (on Windows under Wine each read is a round trip to the server). Scopes nest; the
+// outermost one ends the step.
+class ButtonStateOncePerStep {
+ public:
+  ButtonStateOncePerStep();
+  ~ButtonStateOncePerStep();
+  ButtonStateOncePerStep(const ButtonStateOncePerStep&) = delete;
+  ButtonStateOncePerStep& operator=(const ButtonStateOncePerStep&) = delete;
+};
 
 // Returns after milliseconds have passed, dispatching the thread's messages every
 // millisecond meanwhile, so timer and command handlers run inside the wait.

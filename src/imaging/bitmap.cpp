@@ -34,12 +34,12 @@ Bitmap& Bitmap::operator=(Bitmap&& other) noexcept {
 
 bool Bitmap::Create(int width, int height, Bitmap& out) {
   if (!SizeAllowed(width, height)) return false;
-  Bitmap b;
-  b.width_ = width;
-  b.height_ = height;
-  b.stride_ = StrideFor(width);
-  b.bytes_.assign(static_cast<std::size_t>(b.stride_) * static_cast<std::size_t>(height), 0);
-  out = std::move(b);
+  // The buffer out already holds is reused: a picture made again every step at the same size
+  // costs no allocation.
+  out.width_ = width;
+  out.height_ = height;
+  out.stride_ = StrideFor(width);
+  out.bytes_.assign(static_cast<std::size_t>(out.stride_) * static_cast<std::size_t>(height), 0);
   return true;
 }
 
@@ -102,10 +102,15 @@ bool Bitmap::SamePixels(const Bitmap& other) const {
 Size GetBitmapSize(const Bitmap& bitmap) { return bitmap.GetSize(); }
 
 bool CopyBitmapRect(const Bitmap& source, Rect rect, Bitmap& out) {
+  if (&source == &out) {  // cut from a copy, so the source is whole while the cut is written
+    const Bitmap whole = source.Clone();
+    return CopyBitmapRect(whole, rect, out);
+  }
   // Widths are computed in 64 bits: a hostile rectangle must not overflow.
   const std::int64_t width = std::int64_t{rect.right} - rect.left + 1;
   const std::int64_t height = std::int64_t{rect.bottom} - rect.top + 1;
-  Bitmap result;
+  // Written into out's own buffer, which a caller that keeps out reuses at no cost.
+  Bitmap& result = out;
   if (width > 0 && height > 0 && width <= Bitmap::kMaxSide && height <= Bitmap::kMaxSide &&
       Bitmap::Create(static_cast<int>(width), static_cast<int>(height), result)) {
     // Only the overlap with the source is copied; the rest stays black.
@@ -121,8 +126,9 @@ bool CopyBitmapRect(const Bitmap& source, Rect rect, Bitmap& out) {
         std::memcpy(dst.At(x0 - rect.left, y - rect.top), src.At(x0, y), bytes);
       }
     }
+  } else {
+    result.Reset();
   }
-  out = std::move(result);
   return true;
 }
 

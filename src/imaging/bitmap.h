@@ -101,7 +101,8 @@ class Bitmap {
   Bitmap& operator=(const Bitmap&) = delete;
   ~Bitmap() = default;
 
-  // A black width x height picture; false (out untouched) when the size is not allowed.
+  // Makes out a black width x height picture in the buffer out already holds (no allocation
+  // when it is large enough); false (out untouched) when the size is not allowed.
   static bool Create(int width, int height, Bitmap& out);
   // Convenience for callers that know the size is sane: empty picture when it is not.
   static Bitmap Black(int width, int height);
@@ -140,9 +141,9 @@ class Bitmap {
 // Width and height of a picture (0 x 0 for an empty one).
 Size GetBitmapSize(const Bitmap& bitmap);
 
-// A new picture of the rectangle's size holding that part of source. Parts of the rectangle
-// outside the source are black; a rectangle of no area or an absurd size gives an empty
-// picture. Always true, as callers expect.
+// Makes out a picture of the rectangle's size holding that part of source, in out's own buffer.
+// Parts of the rectangle outside the source are black; a rectangle of no area or an absurd size
+// gives an empty picture. Always true, as callers expect.
 bool CopyBitmapRect(const Bitmap& source, Rect rect, Bitmap& out);
 
 // Replaces bitmap by a copy turned by angle degrees: 180 turns half round (pixel (x, y) moves

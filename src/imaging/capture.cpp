@@ -12,29 +12,27 @@ Bitmap WindowSnapshot;
 
 namespace {
 
+// The picture a live capture is written into before it is handed out. Handed out by swapping
+// buffers, so a caller that captures into the same picture every step (the window snapshot)
+// trades the same two buffers back and forth and never allocates.
+Bitmap& CaptureScratch() {
+  static Bitmap scratch;
+  return scratch;
+}
+
 bool CaptureScreenRect(Rect rect, Bitmap& out) {
   const std::int64_t width = std::int64_t{rect.right} - rect.left + 1;
   const std::int64_t height = std::int64_t{rect.bottom} - rect.top + 1;
   if (width <= 0 || height <= 0 || width > Bitmap::kMaxSide || height > Bitmap::kMaxSide) {
     return false;
   }
-  Bitmap result;
+  Bitmap& result = CaptureScratch();
   if (!Bitmap::Create(static_cast<int>(width), static_cast<int>(height), result)) return false;
-  Frame frame;
-  if (!CurrentPlatform().CaptureScreen(rect.left, rect.top, result.Width(), result.Height(),
-                                       frame)) {
-    return false;
-  }
-  if (frame.width != result.Width() || frame.height != result.Height() ||
-      frame.bgr.size() < 3 * static_cast<std::size_t>(frame.width) * frame.height) {
-    return false;
-  }
-  const PixelView dst = result.View();
-  const std::size_t rowBytes = 3 * static_cast<std::size_t>(frame.width);
-  for (int y = 0; y < frame.height; ++y) {
-    std::memcpy(dst.Row(y), frame.bgr.data() + rowBytes * y, rowBytes);
-  }
-  out = std::move(result);
+  // The platform writes the picture's rows in place; they are stored bottom-up.
+  const PixelView view = result.View();
+  const FrameTarget target{view.Row(0), view.width, view.height, -view.stride};
+  if (!CurrentPlatform().CaptureScreenInto(rect.left, rect.top, target)) return false;
+  std::swap(out, result);
   return true;
 }
 
@@ -45,13 +43,34 @@ bool CaptureRect(WindowId window, Rect rect, Bitmap& out) {
   return CopyBitmapRect(WindowSnapshot, rect, out);
 }
 
+bool InWindowSnapshot(WindowId window, Rect rect) {
+  return window != CurrentPlatform().DesktopWindow() && rect.left >= 0 && rect.top >= 0 &&
+         rect.left <= rect.right && rect.top <= rect.bottom &&
+         rect.right < WindowSnapshot.Width() && rect.bottom < WindowSnapshot.Height();
+}
+
+bool CaptureRectView(WindowId window, Rect rect, Bitmap& holder, ConstPixelView& out) {
+  if (InWindowSnapshot(window, rect)) {
+    const ConstPixelView snapshot = WindowSnapshot.View();
+    // Rows are stored bottom-up, so the part starts at the row of its bottom edge.
+    out = {snapshot.At(rect.left, rect.bottom), rect.Width(), rect.Height(), snapshot.stride};
+    return true;
+  }
+  if (!CaptureRect(window, rect, holder)) return false;
+  out = holder.View();
+  return true;
+}
+
 void SnapshotWindow(WindowId window, Bitmap& snapshot) {
   WinRect windowRect;
-  const bool known = CurrentPlatform().GetWindowRect(window, windowRect);
-  snapshot.Reset();
-  if (!known) return;
+  // The old snapshot's buffer is kept until the new capture replaces it, so the next capture
+  // reuses it instead of allocating.
+  if (!CurrentPlatform().GetWindowRect(window, windowRect)) {
+    snapshot.Reset();
+    return;
+  }
   const Rect rect{windowRect.left, windowRect.top, windowRect.right, windowRect.bottom};
-  CaptureRect(CurrentPlatform().DesktopWindow(), rect, snapshot);
+  if (!CaptureRect(CurrentPlatform().DesktopWindow(), rect, snapshot)) snapshot.Reset();
 }
 
 void PaintIntoFrame(const Bitmap& picture, Frame& frame) {

@@ -16,6 +16,16 @@ extern Bitmap WindowSnapshot;
 // succeeded; out is written only then.
 bool CaptureRect(WindowId window, Rect rect, Bitmap& out);
 
+// Whether CaptureRect on rect of window reads the window snapshot and rect lies inside it.
+bool InWindowSnapshot(WindowId window, Rect rect);
+
+// The pixels CaptureRect gives for rect of window, without a copy where it can: a view into
+// WindowSnapshot when window is a game window and rect lies inside the snapshot, else
+// CaptureRect into holder and holder's view (a caller that keeps holder reuses its memory).
+// False when the capture failed; out is written only on success. The view lasts until the next
+// snapshot or the next change of holder.
+bool CaptureRectView(WindowId window, Rect rect, Bitmap& holder, ConstPixelView& out);
+
 // Replaces snapshot by a capture of the window's screen rectangle. The window rectangle's
 // exclusive right and bottom are taken as inclusive, so the snapshot is one column wider and
 // one row taller than the window; coordinates inside it are unaffected. An unknown window

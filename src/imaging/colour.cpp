@@ -33,7 +33,10 @@ void Paint(std::uint8_t* p, COLORREF colour) {
 }  // namespace
 
 int CountColorPixels(const Bitmap& bitmap, COLORREF colour, int tolerance) {
-  const ConstPixelView view = bitmap.View();
+  return CountColorPixels(bitmap.View(), colour, tolerance);
+}
+
+int CountColorPixels(ConstPixelView view, COLORREF colour, int tolerance) {
   int count = 0;
   for (int y = 0; y < view.height; ++y) {
     const std::uint8_t* p = view.Row(y);
@@ -42,9 +45,18 @@ int CountColorPixels(const Bitmap& bitmap, COLORREF colour, int tolerance) {
   return count;
 }
 
+// The *InWindow operations read the region in place from the snapshot where they can; a region
+// that must be copied goes into memory kept for it (one operation at a time, on the one thread).
+namespace {
+Bitmap& RegionHolder() {
+  static Bitmap holder;
+  return holder;
+}
+}  // namespace
+
 int CountColorPixelsInWindow(WindowId window, COLORREF colour, Rect region, int tolerance) {
-  Bitmap capture;
-  if (!CaptureRect(window, region, capture)) return 0;
+  ConstPixelView capture;
+  if (!CaptureRectView(window, region, RegionHolder(), capture)) return 0;
   return CountColorPixels(capture, colour, tolerance);
 }
 
@@ -115,8 +127,8 @@ bool ColorBoundsScan::Result(Rect& out) const {
 
 bool FindColorBoundsInWindow(WindowId window, COLORREF colour, Rect region, int tolerance,
                              Rect& out, int maxDistance) {
-  Bitmap capture;
-  if (!CaptureRect(window, region, capture)) return false;
+  ConstPixelView capture;
+  if (!CaptureRectView(window, region, RegionHolder(), capture)) return false;
   Rect bounds;
   if (!FindColorBounds(capture, colour, tolerance, bounds, maxDistance)) return false;
   out = {bounds.left + region.left, bounds.top + region.top, bounds.right + region.left,

@@ -13,6 +13,7 @@ namespace qm {
 
 // Number of pixels within tolerance of colour (every channel, bounds inclusive).
 int CountColorPixels(const Bitmap& bitmap, COLORREF colour, int tolerance);
+int CountColorPixels(ConstPixelView view, COLORREF colour, int tolerance);
 int CountColorPixelsInWindow(WindowId window, COLORREF colour, Rect region, int tolerance);
 
 // Bounding rectangle of the pixels near colour. The first matching pixel in scan order is the
@@ -79,12 +80,22 @@ struct PixelFlags {
   int width = 0;
   int height = 0;
   std::unique_ptr<std::uint8_t[]> bytes;
+  std::size_t capacity = 0;  // bytes held, at least width * height
 
   PixelFlags() = default;
-  PixelFlags(int w, int h)
-      : width(w),
-        height(h),
-        bytes(std::make_unique_for_overwrite<std::uint8_t[]>(static_cast<std::size_t>(w) * h)) {}
+  PixelFlags(int w, int h) { Reshape(w, h); }
+  // Makes the flags w x h (their values unspecified) in the memory they hold when it is large
+  // enough, so flags kept between steps cost no allocation.
+  void Reshape(int w, int h) {
+    const std::size_t size = static_cast<std::size_t>(w) * static_cast<std::size_t>(h);
+    if (size > capacity) {
+      bytes.reset();
+      bytes = std::make_unique_for_overwrite<std::uint8_t[]>(size);
+      capacity = size;
+    }
+    width = w;
+    height = h;
+  }
   std::uint8_t* Row(int y) { return bytes.get() + static_cast<std::size_t>(y) * width; }
   const std::uint8_t* Row(int y) const {
     return bytes.get() + static_cast<std::size_t>(y) * width;
@@ -92,8 +103,8 @@ struct PixelFlags {
 };
 
 // FindNearColorRegions on the flags of the pixels near the colour, worked out already (for a
-// black colour: every pixel set). The search works in the flags' bytes, so it takes them.
-void FindFlaggedRegions(PixelFlags flags, int minWidthExtent, int minHeightExtent,
+// black colour: every pixel set). The search works in the flags' bytes, so it changes them.
+void FindFlaggedRegions(PixelFlags& flags, int minWidthExtent, int minHeightExtent,
                         int maxWidthExtent, int maxHeightExtent, std::vector<Rect>& list,
                         int maxCount, bool eightNeighbours);
 

@@ -129,9 +129,15 @@ class PatchFill {
         maxWidthExtent_(limits.maxWidth),
         maxHeightExtent_(limits.maxHeight),
         neighbours_(eightNeighbours ? 8 : 4),
-        work_(work) {
+        work_(work),
+        stack_(Kept().stack),
+        points_(Kept().points) {
+    stack_.clear();
+    points_.clear();
     stack_.reserve(kMaxDepth);
   }
+  PatchFill(const PatchFill&) = delete;
+  PatchFill& operator=(const PatchFill&) = delete;
 
   // Fills from (x, y), widening patch; afterwards the canvas is as it was.
   void Run(int x, int y, Rect& patch) {
@@ -181,13 +187,24 @@ class PatchFill {
     stack_.push_back({x, y, 0});
   }
 
+  // The fill's stack and visited points keep their memory from one search to the next (one
+  // fill of a kind at a time, on the one thread): searches run many times a step.
+  struct Memory {
+    std::vector<Frame> stack;
+    std::vector<Point> points;
+  };
+  static Memory& Kept() {
+    static Memory memory;
+    return memory;
+  }
+
   Canvas& canvas_;
   int maxWidthExtent_;
   int maxHeightExtent_;
   int neighbours_;
   detail::RegionWork* work_;
-  std::vector<Frame> stack_;
-  std::vector<Point> points_;
+  std::vector<Frame>& stack_;
+  std::vector<Point>& points_;
 };
 
 // The first rectangle of the list that holds (x, y), or nullptr.
@@ -359,7 +376,15 @@ class RunComponents {
     int label;
   };
 
-  RunComponents(const Mask& mask, bool eightNeighbours, detail::RegionWork* work) {
+  RunComponents(const Mask& mask, bool eightNeighbours, detail::RegionWork* work)
+      : runs_(Kept().runs),
+        parent_(Kept().parent),
+        components_(Kept().components),
+        settled_(Kept().settled) {
+    runs_.clear();
+    parent_.clear();
+    components_.clear();
+    settled_.clear();
     const int w = mask.width;
     const int h = mask.height;
     const int reach = eightNeighbours ? 1 : 0;
@@ -482,10 +507,23 @@ class RunComponents {
     return a;
   }
 
-  std::vector<Run> runs_;
-  std::vector<int> parent_;  // per label
-  std::vector<Component> components_;  // per label; meaningful at roots
-  std::vector<std::uint8_t> settled_;     // per label; meaningful at roots
+  // Memory kept from one search to the next (one search at a time, on the one thread): the
+  // runs of a large region take hundreds of kilobytes.
+  struct Memory {
+    std::vector<Run> runs;
+    std::vector<int> parent;
+    std::vector<Component> components;
+    std::vector<std::uint8_t> settled;
+  };
+  static Memory& Kept() {
+    static Memory memory;
+    return memory;
+  }
+
+  std::vector<Run>& runs_;
+  std::vector<int>& parent_;  // per label
+  std::vector<Component>& components_;  // per label; meaningful at roots
+  std::vector<std::uint8_t>& settled_;     // per label; meaningful at roots
 };
 
 // The search for limits under which every fill is tiny (see SearchMask): the fill answers
@@ -608,8 +646,12 @@ void SearchMask(Mask& mask, const Limits& limits, bool eightNeighbours, std::vec
 
 // The mask of the pixels near colour (exactly the colour with a tolerance of 0), or of every
 // pixel when all is set.
-Mask MakeMask(ConstPixelView view, COLORREF colour, int tolerance, bool all) {
-  Mask mask(view.width, view.height);
+// The mask of the colour in view, in memory kept from one search to the next (searches run one
+// at a time, on the one thread): a fresh picture-sized mask every search would fault in fresh
+// pages every time.
+Mask& MakeMask(ConstPixelView view, COLORREF colour, int tolerance, bool all) {
+  static Mask mask;
+  mask.Reshape(view.width, view.height);
   if (all) {
     const std::size_t size = static_cast<std::size_t>(view.width) * view.height;
     std::fill(mask.bytes.get(), mask.bytes.get() + size, std::uint8_t{kColour});
@@ -624,7 +666,7 @@ void FindRegionsFast(const Bitmap& bitmap, COLORREF colour, const Limits& limits
                      std::vector<Rect>& list, int maxCount, bool eightNeighbours,
                      detail::RegionWork* work) {
   if (bitmap.Empty()) return;
-  Mask mask = MakeMask(bitmap.View(), colour, 0, false);
+  Mask& mask = MakeMask(bitmap.View(), colour, 0, false);
   SearchMask(mask, limits, eightNeighbours, list, maxCount, work);
 }
 
@@ -652,12 +694,12 @@ void FindNearColorRegions(ConstPixelView view, COLORREF colour, int tolerance,
                           bool eightNeighbours) {
   if (view.Empty()) return;
   // Filtered to the colour on black, a black colour would make every pixel the colour.
-  Mask mask = MakeMask(view, colour, tolerance, colour == 0);
+  Mask& mask = MakeMask(view, colour, tolerance, colour == 0);
   SearchMask(mask, ClampedLimits(minWidthExtent, minHeightExtent, maxWidthExtent, maxHeightExtent),
              eightNeighbours, list, maxCount, nullptr);
 }
 
-void FindFlaggedRegions(PixelFlags flags, int minWidthExtent, int minHeightExtent,
+void FindFlaggedRegions(PixelFlags& flags, int minWidthExtent, int minHeightExtent,
                         int maxWidthExtent, int maxHeightExtent, std::vector<Rect>& list,
                         int maxCount, bool eightNeighbours) {
   if (flags.width <= 0 || flags.height <= 0 || !flags.bytes) return;

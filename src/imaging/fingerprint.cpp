@@ -28,8 +28,9 @@
 #if !defined(__clang__)
 #pragma GCC diagnostic pop
 #endif
-// Windows only promises 16-byte stack alignment, which spills of 64-byte vectors can break.
-#ifndef _WIN32
+// Windows only promises 16-byte stack alignment, which spills of 64-byte vectors can break
+// unless the build assembles aligned vector moves as unaligned ones (see CMakeLists.txt).
+#if !defined(_WIN32) || defined(QM_UNALIGNED_VECTOR_MOVES)
 #define QM_FINGERPRINT_VPCLMUL 1
 #endif
 #endif

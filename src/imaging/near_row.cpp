@@ -18,8 +18,9 @@ namespace {
 
 #if defined(__GNUC__) && !defined(__clang__) && (defined(__x86_64__) || defined(__i386__))
 #define QM_NEAR_ROW_AVX2 1
-// Windows only promises 16-byte stack alignment, which spills of 64-byte vectors can break.
-#ifndef _WIN32
+// Windows only promises 16-byte stack alignment, which spills of 64-byte vectors can break
+// unless the build assembles aligned vector moves as unaligned ones (see CMakeLists.txt).
+#if !defined(_WIN32) || defined(QM_UNALIGNED_VECTOR_MOVES)
 #define QM_NEAR_ROW_AVX512 1
 #endif
 #endif

@@ -95,11 +95,17 @@ namespace {
 
 // Captures the region and searches it; the point comes back in the region's space. A percent
 // of 0 allows no mismatch, which is the exact search.
+// The region is read in place from the snapshot where it can be; a region that must be copied
+// goes into memory kept for it (one search at a time, on the one thread).
 bool FindInRegion(WindowId window, const Bitmap& templ, Point& out, Rect region, int percent) {
-  Bitmap capture;
-  if (!CaptureRect(window, region, capture)) return false;
+  static Bitmap holder;
+  ConstPixelView capture;
+  if (!CaptureRectView(window, region, holder, capture)) return false;
+  const int allowance = detail::FuzzyAllowance(percent, templ.Width() * templ.Height());
   Point found;
-  if (!FindBitmapFuzzy(capture, templ, found, percent)) return false;
+  if (!detail::ScanTemplateFast(capture, templ.View(), ColorTolerance, allowance, found)) {
+    return false;
+  }
   out = {found.x + region.left, found.y + region.top};
   return true;
 }

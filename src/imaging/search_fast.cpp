@@ -43,8 +43,9 @@ namespace qm::detail {
 
 #if (defined(__x86_64__) || defined(__i386__)) && !defined(__clang__)
 #define QM_SCAN_AVX2 1
-// Windows only promises 16-byte stack alignment, which spills of 64-byte vectors can break.
-#ifndef _WIN32
+// Windows only promises 16-byte stack alignment, which spills of 64-byte vectors can break
+// unless the build assembles aligned vector moves as unaligned ones (see CMakeLists.txt).
+#if !defined(_WIN32) || defined(QM_UNALIGNED_VECTOR_MOVES)
 #define QM_SPLIT_VBMI 1
 #endif
 #endif
@@ -145,21 +146,34 @@ struct Planes {
         rowStride((3 + maps) * channelStride),
         capacity(std::min(source.height,
                           templateHeight + std::max(templateHeight, kMinBandCandidates))),
-        bytes(std::make_unique_for_overwrite<std::uint8_t[]>(
-            static_cast<std::size_t>(rowStride) * static_cast<std::size_t>(capacity))) {
+        bytes(KeptMemory(static_cast<std::size_t>(rowStride) * static_cast<std::size_t>(capacity))) {
     // Every plane's padding is zeroed once: splitting and the maps write little past the
     // pixels, and rows move with their padding.
     for (int row = 0; row < capacity; ++row) {
       for (int plane = 0; plane < 3 + maps; ++plane) {
-        std::memset(bytes.get() + rowStride * row + channelStride * plane + source.width, 0,
+        std::memset(bytes + rowStride * row + channelStride * plane + source.width, 0,
                     kRowPadding);
       }
     }
   }
 
+  // Memory for the band, kept from one search to the next (one search at a time, on the one
+  // thread): searches run many times a step, and a fresh band each time would fault in fresh
+  // pages each time.
+  static std::uint8_t* KeptMemory(std::size_t size) {
+    static std::unique_ptr<std::uint8_t[]> memory;
+    static std::size_t kept = 0;
+    if (size > kept) {
+      memory.reset();
+      memory = std::make_unique_for_overwrite<std::uint8_t[]>(size);
+      kept = size;
+    }
+    return memory.get();
+  }
+
   // Plane row of haystack row y, which must lie in the band.
-  const std::uint8_t* Row(int y) const { return bytes.get() + rowStride * (y - firstRow); }
-  std::uint8_t* MutableRow(int y) { return bytes.get() + rowStride * (y - firstRow); }
+  const std::uint8_t* Row(int y) const { return bytes + rowStride * (y - firstRow); }
+  std::uint8_t* MutableRow(int y) { return bytes + rowStride * (y - firstRow); }
 
   ConstPixelView source;
   std::ptrdiff_t channelStride;
@@ -167,7 +181,7 @@ struct Planes {
   int capacity;    // rows the band holds
   int firstRow = 0;  // haystack row of the band's first row
   int splitEnd = 0;  // haystack rows before this one are split
-  std::unique_ptr<std::uint8_t[]> bytes;
+  std::uint8_t* bytes;  // KeptMemory, not owned
 };
 
 // The longest plane row of a haystack width, in 64-bit arithmetic.
@@ -585,7 +599,7 @@ QM_ALWAYS_INLINE int SplitRows(Planes& planes, int first, int end, SplitRowFunct
   if (end - planes.firstRow > planes.capacity) {
     const int keep = std::max(planes.splitEnd - first, 0);
     if (keep > 0) {
-      std::memmove(planes.bytes.get(), planes.Row(first),
+      std::memmove(planes.bytes, planes.Row(first),
                    static_cast<std::size_t>(planes.rowStride) * static_cast<std::size_t>(keep));
     }
     planes.firstRow = first;

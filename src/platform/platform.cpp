@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <utility>
 
 #include "platform/sim/sim_platform.h"
 
@@ -44,6 +45,24 @@ Platform* gCurrent = nullptr;
 std::unique_ptr<Platform> gOwned;  // the backend InitPlatform started
 
 }  // namespace
+
+bool CaptureSizeAllowed(int width, int height) {
+  return width > 0 && height > 0 && width <= kMaxCaptureSide && height <= kMaxCaptureSide &&
+         3 * static_cast<std::size_t>(width) * static_cast<std::size_t>(height) <=
+             kMaxCaptureBytes;
+}
+
+bool Platform::CaptureScreen(int left, int top, int width, int height, Frame& out) {
+  if (!CaptureSizeAllowed(width, height)) return false;
+  Frame frame;
+  frame.width = width;
+  frame.height = height;
+  frame.bgr.resize(3 * static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+  const FrameTarget target{frame.bgr.data(), width, height, 3 * static_cast<std::ptrdiff_t>(width)};
+  if (!CaptureScreenInto(left, top, target)) return false;
+  out = std::move(frame);
+  return true;
+}
 
 Platform& CurrentPlatform() {
   if (gCurrent == nullptr) {

@@ -8,6 +8,7 @@
 // that this header never clashes with the system headers a backend includes.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -47,6 +48,24 @@ struct Frame {
   int width = 0;
   int height = 0;
   std::vector<std::uint8_t> bgr;
+};
+
+// The largest capture a backend takes: bigger requests are refused before any memory is used.
+constexpr int kMaxCaptureSide = 16384;
+constexpr std::size_t kMaxCaptureBytes = std::size_t{256} << 20;
+// True when a width x height capture is within those limits.
+bool CaptureSizeAllowed(int width, int height);
+
+// Memory a capture writes into in place (the caller's picture): width x height pixels, three
+// bytes each in the order blue, green, red; top-down row y starts at top + y * stride. A
+// negative stride addresses a picture stored bottom-up.
+struct FrameTarget {
+  std::uint8_t* top = nullptr;
+  int width = 0;
+  int height = 0;
+  std::ptrdiff_t stride = 0;
+
+  std::uint8_t* Row(int y) const { return top + static_cast<std::ptrdiff_t>(y) * stride; }
 };
 
 // Virtual-key codes. The mouse buttons are keys too: GetAsyncKeyState reports the physical
@@ -233,9 +252,13 @@ class Platform {
 
   // --- Pixels ------------------------------------------------------------------------------
 
-  // Copies the screen rectangle (screen coordinates) into out, sized width x height. Pixels
-  // that lie outside the screen read as black. False when nothing could be captured.
-  virtual bool CaptureScreen(int left, int top, int width, int height, Frame& out) = 0;
+  // Copies the screen rectangle of target's size at (left, top) (screen coordinates) into
+  // target, in place, so a caller that keeps its picture captures without allocating. Pixels
+  // that lie outside the screen read as black. False when nothing could be captured (target's
+  // pixels are then unspecified).
+  virtual bool CaptureScreenInto(int left, int top, const FrameTarget& target) = 0;
+  // The same into a new frame sized width x height; out is written only on success.
+  bool CaptureScreen(int left, int top, int width, int height, Frame& out);
 
   // --- Input -------------------------------------------------------------------------------
 

@@ -79,6 +79,7 @@ class BrowserWindow {
   int height_ = kWindowHeight;
   int zoom_ = 100;
   bool controlDown_ = false;
+  Bitmap page_;  // the page's last render, kept so the next one reuses its memory
 };
 
 }  // namespace qm::practice

@@ -64,9 +64,8 @@ class PracticeDesktop {
     if (frame.width != browser_->Width() || frame.height != browser_->Height()) {
       browser_->SetSize(frame.width, frame.height);
     }
-    Bitmap picture;
-    browser_->Render(Now(), picture);
-    PaintIntoFrame(picture, frame);
+    browser_->Render(Now(), picture_);
+    PaintIntoFrame(picture_, frame);
   }
   void Input(const SimInputEvent& e) {
     switch (e.kind) {
@@ -88,6 +87,7 @@ class PracticeDesktop {
   std::unique_ptr<practice::BrowserWindow> browser_;
   WindowId window_ = kNoWindow;
   WindowId page_ = kNoWindow;
+  Bitmap picture_;  // the last render, kept so the next one reuses its memory
 };
 
 }  // namespace qm

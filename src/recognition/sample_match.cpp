@@ -72,8 +72,9 @@ bool SamplesMatchPlain(const SamplePlanes& a, const SamplePlanes& b, int toleran
 
 #if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
 #define QM_SAMPLE_MATCH_X86 1
-// Windows only promises 16-byte stack alignment, which spills of 64-byte vectors can break.
-#ifndef _WIN32
+// Windows only promises 16-byte stack alignment, which spills of 64-byte vectors can break
+// unless the build assembles aligned vector moves as unaligned ones (see CMakeLists.txt).
+#if !defined(_WIN32) || defined(QM_UNALIGNED_VECTOR_MOVES)
 #define QM_SAMPLE_MATCH_AVX512 1
 #endif
 

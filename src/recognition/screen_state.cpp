@@ -54,6 +54,8 @@ constexpr Rect AroundCentre(Point c, int left, int top, int right, int bottom) {
 
 BoardState GameScreen::ReadScreenState() {
   Platform& platform = CurrentPlatform();
+  // The locator and the recognition below ask about the button; the system is asked once.
+  const ButtonStateOncePerStep oneButtonRead;
   if (!LocateGameArea()) {
     const std::uint32_t now = platform.GetTickCount();
     specialAreasTick = now;
@@ -204,11 +206,8 @@ BoardState GameScreen::ReadScreenState() {
     }
 
     const Rect boardRect = BoardRegion(x, y);
-    Bitmap picture;
-    if (CaptureRect(window, boardRect, picture)) {
-      boardPicture = std::move(picture);
-      boardPictureRect = boardRect;
-    }
+    // Captured into the picture kept from the last step, which is replaced only on success.
+    if (CaptureRect(window, boardRect, boardPicture)) boardPictureRect = boardRect;
   }
 
   if (screenKind != kScreenSecondaryAnchor) {

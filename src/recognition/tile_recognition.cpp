@@ -77,9 +77,9 @@ std::vector<Rect> AreaSearch(ConstPixelView capture, const PatchSearch& search) 
 }
 
 // The same patches from the flags of the pixels near the colour, worked out already.
-std::vector<Rect> AreaSearch(PixelFlags flags, const PatchSearch& search) {
+std::vector<Rect> AreaSearch(PixelFlags& flags, const PatchSearch& search) {
   std::vector<Rect> areas;
-  FindFlaggedRegions(std::move(flags), search.minWidth, search.minHeight, search.maxWidth,
+  FindFlaggedRegions(flags, search.minWidth, search.minHeight, search.maxWidth,
                      search.maxHeight, areas, kMaxAreas, search.eightNeighbours);
   return areas;
 }
@@ -90,26 +90,13 @@ static_assert(TileSearchRegion(0, 0).left <= BoardRegion(0, 0).left &&
               BoardRegion(0, 0).right <= TileSearchRegion(0, 0).right &&
               BoardRegion(0, 0).bottom <= TileSearchRegion(0, 0).bottom);
 
-// Whether the pixels CaptureRect gives for a rectangle of the game window can be read in
-// place from the window snapshot: the rectangle lies inside it.
-bool InSnapshot(WindowId window, Rect rect) {
-  const ConstPixelView snapshot = WindowSnapshot.View();
-  return window != CurrentPlatform().DesktopWindow() && rect.left >= 0 && rect.top >= 0 &&
-         rect.left <= rect.right && rect.top <= rect.bottom && rect.right < snapshot.width &&
-         rect.bottom < snapshot.height;
-}
-
 // The pixels CaptureRect gives for a rectangle of the game window: read in place from the
 // window snapshot when the rectangle lies inside it (no copy of a large region every step),
 // else copied into holder. The view lasts until the next snapshot or holder's reset.
 ConstPixelView RegionPixels(WindowId window, Rect rect, Bitmap& holder) {
-  if (InSnapshot(window, rect)) {
-    const ConstPixelView snapshot = WindowSnapshot.View();
-    // Rows are stored bottom-up, so the part starts at the row of its bottom edge.
-    return {snapshot.At(rect.left, rect.bottom), rect.Width(), rect.Height(), snapshot.stride};
-  }
-  CaptureRect(window, rect, holder);
-  return holder.View();
+  ConstPixelView view;
+  if (!CaptureRectView(window, rect, holder, view)) return holder.View();
+  return view;
 }
 
 // The bounds of a frame colour in the captured frame region, in window coordinates.
@@ -162,8 +149,12 @@ ColourFindings SearchColoursInOnePass(ConstPixelView search, Rect region, Rect b
   const int boardY = board.top - region.top;
   const NearColour colours[4] = {kFacePatches.near, kEdgePatches.near, kGrey, kRed};
   NearRows near(colours, width);
-  PixelFlags faces(width, height);
-  PixelFlags edges(width, height);
+  // Kept from one step to the next: the search region's size never changes, so the flags cost
+  // no allocation after the first step.
+  static PixelFlags faces;
+  static PixelFlags edges;
+  faces.Reshape(width, height);
+  edges.Reshape(width, height);
   std::vector<std::uint8_t> grey(static_cast<std::size_t>(width));
   std::vector<std::uint8_t> red(static_cast<std::size_t>(width));
   ColorBoundsScan greyScan(board.Width(), 0);
@@ -185,8 +176,8 @@ ColourFindings SearchColoursInOnePass(ConstPixelView search, Rect region, Rect b
   if (found.greyFound) found.grey = toWindow(found.grey);
   found.redFound = redScan.Result(found.red);
   if (found.redFound) found.red = toWindow(found.red);
-  found.faces = AreaSearch(std::move(faces), kFacePatches);
-  found.edges = AreaSearch(std::move(edges), kEdgePatches);
+  found.faces = AreaSearch(faces, kFacePatches);
+  found.edges = AreaSearch(edges, kEdgePatches);
   return found;
 }
 
@@ -254,7 +245,7 @@ std::string GameScreen::ReadTiles() {
   // inside the search region, so when that is read in place all colours come from one pass.
   const Rect frameRegion = BoardRegion(originX, originY);
   ColourFindings found;
-  if (InSnapshot(gameWindow, region)) {
+  if (InWindowSnapshot(gameWindow, region)) {
     Bitmap unused;
     found = SearchColoursInOnePass(RegionPixels(gameWindow, region, unused), region, frameRegion);
   } else {

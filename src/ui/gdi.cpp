@@ -73,6 +73,12 @@ GdiBitmap GdiBitmap::Monochrome(int width, int height) {
   return out;
 }
 
+bool GdiBitmap::Remake(int width, int height, bool monochrome) {
+  if (!Bitmap::Create(width, height, pixels_)) return false;
+  monochrome_ = monochrome;
+  return true;
+}
+
 GdiBitmap GdiBitmap::FromResource(int id) { return GdiBitmap(LoadResourceBitmap(id)); }
 
 Icon LoadResourceIcon(int id, int size) { return Icon{LoadEmbeddedIcon(id, size)}; }
@@ -93,6 +99,11 @@ COLORREF Dc::SetTextColor(COLORREF colour) { return std::exchange(textColour_, c
 BkMode Dc::SetBkMode(BkMode mode) { return std::exchange(bkMode_, mode); }
 StretchMode Dc::SetStretchBltMode(StretchMode mode) { return std::exchange(stretchMode_, mode); }
 FontSpec Dc::SelectFont(const FontSpec& font) { return std::exchange(font_, font); }
+
+WinRect Dc::DrawableArea() const {
+  if (target_ == nullptr || target_->Empty()) return WinRect{};
+  return ClipFor(target_->Width(), target_->Height());
+}
 
 WinRect Dc::ClipFor(int width, int height) const {
   WinRect clip{0, 0, width, height};

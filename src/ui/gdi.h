@@ -103,6 +103,10 @@ class GdiBitmap {
   static GdiBitmap Monochrome(int width, int height);
   // Resource bitmap by id; empty when there is none.
   static GdiBitmap FromResource(int id);
+  // Makes this a black colour bitmap or an all-0 monochrome one of the size, in the memory it
+  // already holds (no allocation when that is large enough); false (unchanged) when the size
+  // is refused.
+  bool Remake(int width, int height, bool monochrome);
 
   bool Empty() const { return pixels_.Empty(); }
   bool IsMonochrome() const { return monochrome_; }
@@ -154,6 +158,9 @@ class Dc {
   // (the default) means the whole bitmap.
   void SetClipRect(const WinRect& clip) { clip_ = clip; hasClip_ = true; }
   void ClearClipRect() { hasClip_ = false; }
+  // Where drawing lands: the selected bitmap's rectangle cut by the clip (empty when nothing
+  // is selected).
+  WinRect DrawableArea() const;
 
   bool BitBlt(int x, int y, int width, int height, const Dc& source, int sx, int sy,
               RasterOp rop);

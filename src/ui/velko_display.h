@@ -18,6 +18,13 @@ namespace qm::ui {
 void DrawTransparent(Dc& dc, GdiBitmap& picture, int x, int y);
 void DrawTransparentStretched(Dc& dc, GdiBitmap& picture, int x, int y, int width, int height);
 
+namespace detail {
+// The stretched draw through the mask and the three stretches, always: the reference the
+// one-pass draw is tested against.
+void DrawTransparentStretchedReference(Dc& dc, GdiBitmap& picture, int x, int y, int width,
+                                       int height);
+}  // namespace detail
+
 // A bitmap that draws with white as its transparent colour.
 class CTransBmp : public GdiBitmap {
  public:
@@ -41,7 +48,7 @@ class CBufferDC : public Dc {
  private:
   Dc& paintDc_;
   WinRect clientRect_;
-  GdiBitmap buffer_;
+  GdiBitmap& buffer_;  // kept from one paint to the next, so a paint allocates nothing
 };
 
 constexpr int kCellOriginCount = 250;

@@ -239,6 +239,31 @@ TEST_F(MouseInputTest, IsMouseButtonDownAsksForThePhysicalButtonOfTheRole) {
   }
 }
 
+// Within a step the answer is read once: a press after the first question shows only in the
+// next step, and nested scopes share the outermost one's answers.
+TEST_F(MouseInputTest, ButtonStateIsReadOncePerStep) {
+  {
+    const ButtonStateOncePerStep step;
+    EXPECT_FALSE(IsMouseButtonDown(0));
+    sim.UserPressButton(kVkLButton);
+    EXPECT_FALSE(IsMouseButtonDown(0));
+    {
+      const ButtonStateOncePerStep inner;
+      EXPECT_FALSE(IsMouseButtonDown(0));
+    }
+    EXPECT_FALSE(IsMouseButtonDown(0));
+    EXPECT_FALSE(IsMouseButtonDown(1));  // the secondary button is asked on its own
+  }
+  EXPECT_TRUE(IsMouseButtonDown(0));  // outside a step: asked every time
+  {
+    const ButtonStateOncePerStep next;
+    EXPECT_TRUE(IsMouseButtonDown(0));
+    sim.UserReleaseButton(kVkLButton);
+    EXPECT_TRUE(IsMouseButtonDown(0));
+  }
+  EXPECT_FALSE(IsMouseButtonDown(0));
+}
+
 // --- Waiting and pumping ----------------------------------------------------------------
 
 TEST_F(MouseInputTest, WaitPumpingDispatchesTheTimersThatFallDue) {

@@ -56,6 +56,34 @@ TEST(Bitmap, CopyRectSinglePixelAndClipping) {
   EXPECT_EQ(away.GetPixel(4, 1), 0u);
 }
 
+// A picture kept between steps is cut into again and again: what it held before must never show
+// through, whatever the sizes, and its own pixels may be the source.
+TEST(Bitmap, CopyRectIntoAKeptPictureLeavesNothingOfTheOldOne) {
+  const Bitmap src = Numbered(30, 30);
+  Bitmap kept = Numbered(40, 40);
+  kept.FillRect({0, 0, 39, 39}, Rgb(255, 255, 255));
+  const Rect cases[] = {{-2, -3, 5, 4}, {0, 0, 29, 29}, {25, 25, 40, 33}, {3, 4, 3, 4}};
+  for (const Rect& rect : cases) {
+    ASSERT_TRUE(CopyBitmapRect(src, rect, kept));
+    Bitmap fresh;
+    ASSERT_TRUE(CopyBitmapRect(src, rect, fresh));
+    EXPECT_TRUE(kept.SamePixels(fresh)) << rect.left << "," << rect.top;
+    // Padding stays zero, as the pixel contract says.
+    const std::size_t used = 3 * static_cast<std::size_t>(kept.Width());
+    for (int y = 0; y < kept.Height(); ++y) {
+      for (std::size_t i = used; i < static_cast<std::size_t>(kept.Stride()); ++i) {
+        EXPECT_EQ(kept.View().Row(y)[i], 0);
+      }
+    }
+  }
+
+  Bitmap self = Numbered(30, 30);
+  Bitmap expected;
+  ASSERT_TRUE(CopyBitmapRect(self, {5, 6, 40, 12}, expected));
+  ASSERT_TRUE(CopyBitmapRect(self, {5, 6, 40, 12}, self));
+  EXPECT_TRUE(self.SamePixels(expected));
+}
+
 TEST(Bitmap, RotateHalfTurnAndOtherAngles) {
   Bitmap b = Numbered(4, 3);
   const Bitmap original = b.Clone();

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "imaging_fixture.h"
 
 namespace qm {
@@ -63,6 +65,55 @@ TEST_F(CaptureTest, CapturesOutsideTheSnapshotAreBlack) {
   EXPECT_EQ(leaving.GetPixel(2, 1), Rgb(200, 100, 50));    // snapshot (0, 0)
   EXPECT_EQ(leaving.GetPixel(22, 11), Rgb(200, 100, 50));  // snapshot (20, 10)
   EXPECT_EQ(leaving.GetPixel(23, 12), 0u);
+}
+
+// The view gives exactly the pixels CaptureRect gives: in place inside the snapshot, through the
+// holder elsewhere (off the snapshot, or the live screen).
+TEST_F(CaptureTest, RectViewShowsWhatCaptureRectGives) {
+  platform.screen = Numbered(90, 70);
+  platform.windows[kGameWindow] = {7, 5, 47, 35};
+  SnapshotWindow(kGameWindow, WindowSnapshot);
+  struct Case {
+    WindowId window;
+    Rect rect;
+    bool inPlace;
+  };
+  const Case cases[] = {
+      {kGameWindow, {0, 0, 40, 30}, true},   {kGameWindow, {3, 4, 3, 4}, true},
+      {kGameWindow, {10, 2, 40, 9}, true},   {kGameWindow, {-1, 0, 5, 5}, false},
+      {kGameWindow, {30, 25, 41, 30}, false}, {FakePlatform::kDesktop, {2, 3, 20, 9}, false},
+  };
+  Bitmap holder;
+  for (const Case& c : cases) {
+    Bitmap expected;
+    ASSERT_TRUE(CaptureRect(c.window, c.rect, expected));
+    ConstPixelView view;
+    ASSERT_TRUE(CaptureRectView(c.window, c.rect, holder, view));
+    EXPECT_EQ(InWindowSnapshot(c.window, c.rect), c.inPlace);
+    ASSERT_EQ(view.width, expected.Width());
+    ASSERT_EQ(view.height, expected.Height());
+    for (int y = 0; y < view.height; ++y) {
+      EXPECT_EQ(std::memcmp(view.Row(y), expected.View().Row(y), 3 * std::size_t(view.width)), 0)
+          << c.rect.left << "," << c.rect.top << " row " << y;
+    }
+    EXPECT_EQ(view.data >= WindowSnapshot.Data() &&
+                  view.data < WindowSnapshot.Data() + WindowSnapshot.SizeBytes(),
+              c.inPlace);
+  }
+}
+
+// Captures into a kept picture, as every step's snapshot is: same pixels as a fresh capture,
+// and a failed capture of a known window leaves the snapshot empty rather than stale.
+TEST_F(CaptureTest, RepeatedSnapshotsMatchFreshCaptures) {
+  platform.screen = Numbered(80, 60);
+  const WinRect rects[] = {{0, 0, 30, 20}, {5, 5, 35, 25}, {50, 40, 90, 70}, {0, 0, 30, 20}};
+  for (const WinRect& r : rects) {
+    platform.windows[kGameWindow] = r;
+    SnapshotWindow(kGameWindow, WindowSnapshot);
+    Bitmap fresh;
+    ASSERT_TRUE(CaptureRect(FakePlatform::kDesktop, {r.left, r.top, r.right, r.bottom}, fresh));
+    EXPECT_TRUE(WindowSnapshot.SamePixels(fresh)) << r.left << "," << r.top;
+  }
 }
 
 TEST_F(CaptureTest, SnapshotOfAnUnknownWindowIsEmpty) {

@@ -381,7 +381,7 @@ TEST_F(ColourFastTest, FlaggedSearchGivesTheNearColourList) {
     PixelFlags flags(view.width, view.height);
     NearRow near(kPatch, tolerance, view.width);
     for (int y = 0; y < view.height; ++y) near.Read(view.Row(y), flags.Row(y));
-    FindFlaggedRegions(std::move(flags), l.minW, l.minH, l.maxW, l.maxH, fromFlags, maxCount,
+    FindFlaggedRegions(flags, l.minW, l.minH, l.maxW, l.maxH, fromFlags, maxCount,
                        eight);
     ASSERT_EQ(fromFlags, expected) << "round " << round;
   }

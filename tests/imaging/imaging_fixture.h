@@ -20,7 +20,7 @@ class FakePlatform : public SimPlatform {
  public:
   static constexpr WindowId kDesktop = 1;
 
-  Bitmap screen;  // what CaptureScreen reads, live
+  Bitmap screen;  // what a capture reads, live
   std::map<WindowId, WinRect> windows;
 
   WindowId DesktopWindow() override { return kDesktop; }
@@ -32,14 +32,11 @@ class FakePlatform : public SimPlatform {
     return true;
   }
 
-  bool CaptureScreen(int left, int top, int width, int height, Frame& out) override {
+  bool CaptureScreenInto(int left, int top, const FrameTarget& target) override {
     ++captures;
-    out.width = width;
-    out.height = height;
-    out.bgr.assign(3 * static_cast<std::size_t>(width) * height, 0);
-    std::uint8_t* p = out.bgr.data();
-    for (int y = 0; y < height; ++y) {
-      for (int x = 0; x < width; ++x, p += 3) {
+    for (int y = 0; y < target.height; ++y) {
+      std::uint8_t* p = target.Row(y);
+      for (int x = 0; x < target.width; ++x, p += 3) {
         const COLORREF c = screen.GetPixel(left + x, top + y);  // black outside the screen
         p[0] = BlueOf(c);
         p[1] = GreenOf(c);

@@ -313,6 +313,20 @@ TEST_F(Win32PlatformTest, CaptureReadsWhatTheScreenShows) {
   EXPECT_EQ(PixelAt(frame, 0, 0), 0u);
   EXPECT_EQ(PixelAt(frame, 9, 15), 0u);
   EXPECT_EQ(PixelAt(frame, 10, 10), kRed);
+
+  // The capture keeps its section for the next one of the same size: a wholly visible capture
+  // fills it with red, and a straddling one after it must still read black off the screen.
+  ASSERT_TRUE(platform_.CaptureScreen(0, 0, 20, 20, frame));
+  EXPECT_EQ(PixelAt(frame, 0, 0), kRed);
+  ASSERT_TRUE(platform_.CaptureScreen(-10, -10, 20, 20, frame));
+  EXPECT_EQ(PixelAt(frame, 0, 0), 0u);
+  EXPECT_EQ(PixelAt(frame, 10, 10), kRed);
+  // Sizes change back and forth.
+  ASSERT_TRUE(platform_.CaptureScreen(150, 110, 20, 10, frame));
+  EXPECT_EQ(PixelAt(frame, 19, 9), kBlue);
+  ASSERT_TRUE(platform_.CaptureScreen(5, 5, 3, 2, frame));
+  EXPECT_EQ(frame.bgr.size(), 3u * 3 * 2);
+  EXPECT_EQ(PixelAt(frame, 2, 1), kRed);
 }
 
 TEST_F(Win32PlatformTest, CaptureRefusesEmptyAndHugeRectangles) {

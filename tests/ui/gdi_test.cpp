@@ -74,6 +74,51 @@ TEST(Gdi, TransparentDrawKeepsTheDestinationUnderWhite) {
   }
 }
 
+// The one-pass stretched transparent draw against the draw through the mask and three stretches:
+// random pictures with white patches, random sizes both ways, positions that leave the context,
+// with and without a clip.
+TEST(Gdi, StretchedTransparentDrawMatchesTheThreeStretches) {
+  std::uint32_t seed = 12345;
+  auto next = [&seed](std::uint32_t n) {
+    seed = seed * 1664525u + 1013904223u;
+    return (seed >> 8) % n;
+  };
+  for (int round = 0; round < 60; ++round) {
+    const int w = 1 + static_cast<int>(next(40));
+    const int h = 1 + static_cast<int>(next(30));
+    GdiBitmap picture = GdiBitmap::Colour(w, h);
+    for (int y = 0; y < h; ++y) {
+      for (int x = 0; x < w; ++x) {
+        const bool white = next(3) == 0;
+        picture.Pixels().SetPixel(x, y, white ? kWhite : next(0x1000000));
+      }
+    }
+    const int destW = 1 + static_cast<int>(next(30));
+    const int destH = 1 + static_cast<int>(next(30));
+    GdiBitmap fast = GdiBitmap::Colour(destW, destH);
+    for (int y = 0; y < destH; ++y) {
+      for (int x = 0; x < destW; ++x) fast.Pixels().SetPixel(x, y, next(0x1000000));
+    }
+    GdiBitmap plain = GdiBitmap(fast.Pixels().Clone());
+    const int x = static_cast<int>(next(20)) - 5;
+    const int y = static_cast<int>(next(20)) - 5;
+    const int width = 1 + static_cast<int>(next(50));
+    const int height = 1 + static_cast<int>(next(40));
+    Dc fastDc(&fast);
+    Dc plainDc(&plain);
+    if (round % 3 == 0) {
+      const WinRect clip{2, 1, destW - 1, destH};
+      fastDc.SetClipRect(clip);
+      plainDc.SetClipRect(clip);
+    }
+    DrawTransparentStretched(fastDc, picture, x, y, width, height);
+    detail::DrawTransparentStretchedReference(plainDc, picture, x, y, width, height);
+    ASSERT_TRUE(fast.Pixels().SamePixels(plain.Pixels()))
+        << "round " << round << ": " << w << "x" << h << " onto " << width << "x" << height
+        << " at " << x << "," << y;
+  }
+}
+
 TEST(Gdi, HalftoneAveragesWhatEachPixelCovers) {
   GdiBitmap source = Filled(2, 2, kBlack);
   source.Pixels().SetPixel(0, 0, kWhite);

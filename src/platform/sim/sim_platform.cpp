@@ -3,6 +3,7 @@
 #include "platform/sim/sim_platform.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <utility>
 
@@ -10,8 +11,6 @@ namespace qm {
 
 namespace {
 
-constexpr std::size_t kMaxCaptureBytes = std::size_t{256} << 20;
-constexpr int kMaxCaptureSide = 16384;
 constexpr std::uint32_t kTrayColour = 0x00302020;
 
 int ClampSide(int side) { return std::clamp(side, 0, kSimMaxWindowSide); }
@@ -45,24 +44,23 @@ void FillFrame(Frame& frame, std::uint32_t colour) {
   FillPixels(frame.bgr.data(), frame.bgr.size() / 3, bgr);
 }
 
-// A window's frame before its provider paints: sized to the window, in kSimWindowColour.
-Frame BlankWindowFrame(int width, int height) {
-  Frame frame;
+// Makes frame a window's picture before its provider paints: sized to the window, in
+// kSimWindowColour, in the memory frame already holds.
+void BlankWindowFrame(int width, int height, Frame& frame) {
   frame.width = width;
   frame.height = height;
-  frame.bgr.assign(3 * static_cast<std::size_t>(width) * height, 0);
+  frame.bgr.resize(3 * static_cast<std::size_t>(width) * height);
   FillFrame(frame, kSimWindowColour);
-  return frame;
 }
 
 // Fills the part of out that shows the screen rectangle area; out shows region.
-void FillArea(Frame& out, const WinRect& region, const WinRect& area, std::uint32_t colour) {
+void FillArea(const FrameTarget& out, const WinRect& region, const WinRect& area,
+              std::uint32_t colour) {
   const std::uint8_t bgr[3] = {static_cast<std::uint8_t>((colour >> 16) & 0xFF),
                                static_cast<std::uint8_t>((colour >> 8) & 0xFF),
                                static_cast<std::uint8_t>(colour & 0xFF)};
   for (int y = area.top; y < area.bottom; ++y) {
-    std::uint8_t* row = out.bgr.data() + 3 * (static_cast<std::size_t>(y - region.top) * out.width +
-                                              (area.left - region.left));
+    std::uint8_t* row = out.Row(y - region.top) + 3 * static_cast<std::ptrdiff_t>(area.left - region.left);
     FillPixels(row, static_cast<std::size_t>(area.right - area.left), bgr);
   }
 }
@@ -350,7 +348,7 @@ bool SimPlatform::ShowWindow(WindowId window, int command) {
 // Paints the window over out (which shows the screen rectangle region), keeping inside clip,
 // then its children back to front inside the window's own rectangle.
 void SimPlatform::PaintWindow(WindowId window, const WinRect& clip, const WinRect& region,
-                              Frame& out) {
+                              const FrameTarget& out) {
   const SimWindow* w = Find(window);
   WinRect rect;
   if (w == nullptr || !w->visible || !GetWindowRect(window, rect)) return;
@@ -362,13 +360,16 @@ void SimPlatform::PaintWindow(WindowId window, const WinRect& clip, const WinRec
     PaintChildren(window, area, region, out);
     return;
   }
-  Frame frame = BlankWindowFrame(rect.Width(), rect.Height());
+  // The window's picture is painted into memory kept for it (its node stays put while the
+  // provider runs), so a capture every step allocates nothing.
+  Frame& frame = state_.paintFrames[window];
+  BlankWindowFrame(rect.Width(), rect.Height(), frame);
   if (ContentProvider provider = w->provider) {
     provider(window, frame);
     // A provider that changed the picture's shape painted nothing usable.
     if (frame.width != rect.Width() || frame.height != rect.Height() ||
         frame.bgr.size() != 3 * static_cast<std::size_t>(frame.width) * frame.height) {
-      frame = BlankWindowFrame(rect.Width(), rect.Height());
+      BlankWindowFrame(rect.Width(), rect.Height(), frame);
     }
   }
   const std::size_t rowBytes = 3 * static_cast<std::size_t>(area.Width());
@@ -377,15 +378,14 @@ void SimPlatform::PaintWindow(WindowId window, const WinRect& clip, const WinRec
         frame.bgr.data() +
         3 * (static_cast<std::size_t>(y - rect.top) * frame.width + (area.left - rect.left));
     std::uint8_t* dst =
-        out.bgr.data() +
-        3 * (static_cast<std::size_t>(y - region.top) * out.width + (area.left - region.left));
+        out.Row(y - region.top) + 3 * static_cast<std::ptrdiff_t>(area.left - region.left);
     std::memcpy(dst, src, rowBytes);
   }
   PaintChildren(window, area, region, out);
 }
 
 void SimPlatform::PaintChildren(WindowId window, const WinRect& area, const WinRect& region,
-                                Frame& out) {
+                                const FrameTarget& out) {
   const SimWindow* w = Find(window);  // the provider may have changed the desktop
   if (w == nullptr) return;
   const std::vector<WindowId> children = w->children;
@@ -394,26 +394,30 @@ void SimPlatform::PaintChildren(WindowId window, const WinRect& area, const WinR
   }
 }
 
-bool SimPlatform::CaptureScreen(int left, int top, int width, int height, Frame& out) {
-  if (width <= 0 || height <= 0 || width > kMaxCaptureSide || height > kMaxCaptureSide ||
-      3 * static_cast<std::size_t>(width) * height > kMaxCaptureBytes) {
+bool SimPlatform::CaptureScreenInto(int left, int top, const FrameTarget& target) {
+  const int width = target.width;
+  const int height = target.height;
+  if (target.top == nullptr || !CaptureSizeAllowed(width, height) ||
+      static_cast<long long>(left) + width > INT32_MAX ||
+      static_cast<long long>(top) + height > INT32_MAX) {
     return false;
   }
-  Frame result;
-  result.width = width;
-  result.height = height;
-  result.bgr.assign(3 * static_cast<std::size_t>(width) * height, 0);
+  // Pictures of windows that are gone are dropped here, never while a paint may use them.
+  std::erase_if(state_.paintFrames,
+                [this](const auto& entry) { return Find(entry.first) == nullptr; });
+  for (int y = 0; y < height; ++y) {
+    std::memset(target.Row(y), 0, 3 * static_cast<std::size_t>(width));
+  }
   const WinRect region{left, top, left + width, top + height};
   const WinRect screen = Intersect(region, WinRect{0, 0, state_.screenWidth, state_.screenHeight});
   if (!IsEmpty(screen)) {
-    FillArea(result, region, screen, kSimDesktopColour);
+    FillArea(target, region, screen, kSimDesktopColour);
     const std::vector<WindowId> order = state_.topLevel;
     for (auto it = order.rbegin(); it != order.rend(); ++it) {
       const SimWindow* w = Find(*it);
-      if (w != nullptr && !w->minimized) PaintWindow(*it, screen, region, result);
+      if (w != nullptr && !w->minimized) PaintWindow(*it, screen, region, target);
     }
   }
-  out = std::move(result);
   return true;
 }
 

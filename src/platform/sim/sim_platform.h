@@ -135,6 +135,8 @@ struct SimState {
   std::vector<SimTimer> timers;
   std::uint64_t nextTimerSequence = 0;
   std::vector<SimInputLogEntry> inputLog;
+  // Each painted window's picture, kept so that painting it again reuses its memory.
+  std::map<WindowId, Frame> paintFrames;
 };
 
 class SimPlatform : public Platform {
@@ -160,7 +162,7 @@ class SimPlatform : public Platform {
   bool SetWindowPos(WindowId window, WindowId insertAfter, int x, int y, int width, int height,
                     std::uint32_t flags) override;
   bool ShowWindow(WindowId window, int command) override;
-  bool CaptureScreen(int left, int top, int width, int height, Frame& out) override;
+  bool CaptureScreenInto(int left, int top, const FrameTarget& target) override;
   std::uint32_t SendInput(const InputRecord* records, std::uint32_t count) override;
   bool GetCursorPos(WinPoint& out) override;
   std::uint16_t GetAsyncKeyState(int vk) override;
@@ -241,8 +243,10 @@ class SimPlatform : public Platform {
   void Destroy(WindowId window);
   void CollectDescendants(WindowId parent, std::vector<WindowId>& out) const;
   WindowId DeepestAt(WindowId window, WinPoint point);
-  void PaintWindow(WindowId window, const WinRect& clip, const WinRect& region, Frame& out);
-  void PaintChildren(WindowId window, const WinRect& area, const WinRect& region, Frame& out);
+  void PaintWindow(WindowId window, const WinRect& clip, const WinRect& region,
+                   const FrameTarget& out);
+  void PaintChildren(WindowId window, const WinRect& area, const WinRect& region,
+                     const FrameTarget& out);
   void ApplyMouseRecord(const MouseInput& mouse);
   void PressButton(int physicalButton, bool down);
   void DeliverKey(int vk, bool down);

@@ -6,16 +6,14 @@
 #include <shellapi.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
+#include <memory>
 #include <utility>
 
 namespace qm {
 
 namespace {
-
-// A capture larger than this is refused rather than allocated.
-constexpr int kMaxCaptureSide = 16384;
-constexpr std::size_t kMaxCaptureBytes = std::size_t{256} << 20;
 
 HWND ToHwnd(WindowId window) { return reinterpret_cast<HWND>(window); }
 WindowId ToId(HWND window) { return reinterpret_cast<WindowId>(window); }
@@ -24,35 +22,6 @@ BOOL CALLBACK AppendWindow(HWND window, LPARAM list) {
   reinterpret_cast<std::vector<WindowId>*>(list)->push_back(ToId(window));
   return TRUE;
 }
-
-// Releases a GDI object, device context or screen DC when the scope ends.
-struct ScreenDc {
-  HDC dc = ::GetDC(nullptr);
-  ~ScreenDc() {
-    if (dc != nullptr) ::ReleaseDC(nullptr, dc);
-  }
-};
-struct MemoryDc {
-  HDC dc;
-  explicit MemoryDc(HDC like) : dc(::CreateCompatibleDC(like)) {}
-  ~MemoryDc() {
-    if (dc != nullptr) ::DeleteDC(dc);
-  }
-};
-struct GdiBitmap {
-  HBITMAP bitmap = nullptr;
-  ~GdiBitmap() {
-    if (bitmap != nullptr) ::DeleteObject(bitmap);
-  }
-};
-struct Selection {
-  HDC dc;
-  HGDIOBJ old;
-  Selection(HDC dc, HGDIOBJ object) : dc(dc), old(::SelectObject(dc, object)) {}
-  ~Selection() {
-    if (old != nullptr && old != HGDI_ERROR) ::SelectObject(dc, old);
-  }
-};
 
 INPUT ToInput(const InputRecord& record) {
   INPUT input;
@@ -95,7 +64,10 @@ POINT ToSystemPosition(HWND window, int x, int y) {
 
 // --- Windows -------------------------------------------------------------------------------
 
-WindowId Win32Platform::DesktopWindow() { return ToId(::GetDesktopWindow()); }
+WindowId Win32Platform::DesktopWindow() {
+  if (state_.desktop == kNoWindow) state_.desktop = ToId(::GetDesktopWindow());
+  return state_.desktop;
+}
 
 std::vector<WindowId> Win32Platform::TopLevelWindows() {
   std::vector<WindowId> windows;
@@ -193,33 +165,75 @@ bool Win32Platform::ShowWindow(WindowId window, int command) {
 
 // --- Pixels --------------------------------------------------------------------------------
 
-bool Win32Platform::CaptureScreen(int left, int top, int width, int height, Frame& out) {
-  if (width <= 0 || height <= 0 || width > kMaxCaptureSide || height > kMaxCaptureSide ||
-      3 * static_cast<std::size_t>(width) * height > kMaxCaptureBytes) {
-    return false;
-  }
-  ScreenDc screen;
-  if (screen.dc == nullptr) return false;
-  MemoryDc memory(screen.dc);
-  if (memory.dc == nullptr) return false;
+// The screen's device context, a memory context and a top-down 24-bit DIB section of one size
+// selected into it (rows in picture order, blue-green-red, padded to 4 bytes).
+struct Win32CaptureResources {
+  HDC screen = nullptr;
+  HDC memory = nullptr;
+  HBITMAP section = nullptr;
+  HGDIOBJ oldObject = nullptr;  // what the memory context held before the section
+  std::uint8_t* bits = nullptr;
+  int width = 0;
+  int height = 0;
+  std::size_t stride = 0;
 
-  // A top-down 24-bit DIB section: rows in picture order, blue-green-red, padded to 4 bytes.
-  BITMAPINFO info;
-  std::memset(&info, 0, sizeof info);
-  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-  info.bmiHeader.biWidth = width;
-  info.bmiHeader.biHeight = -height;
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 24;
-  info.bmiHeader.biCompression = BI_RGB;
-  void* bits = nullptr;
-  GdiBitmap section;
-  section.bitmap = ::CreateDIBSection(memory.dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-  if (section.bitmap == nullptr || bits == nullptr) return false;
-  const std::size_t stride = (static_cast<std::size_t>(width) * 3 + 3) & ~std::size_t{3};
+  Win32CaptureResources() = default;
+  Win32CaptureResources(const Win32CaptureResources&) = delete;
+  Win32CaptureResources& operator=(const Win32CaptureResources&) = delete;
+  ~Win32CaptureResources() {
+    if (oldObject != nullptr && oldObject != HGDI_ERROR) ::SelectObject(memory, oldObject);
+    if (section != nullptr) ::DeleteObject(section);
+    if (memory != nullptr) ::DeleteDC(memory);
+    if (screen != nullptr) ::ReleaseDC(nullptr, screen);
+  }
+
+  // Null when the system refused any of them.
+  static std::unique_ptr<Win32CaptureResources> Make(int width, int height) {
+    auto made = std::make_unique<Win32CaptureResources>();
+    made->screen = ::GetDC(nullptr);
+    if (made->screen == nullptr) return nullptr;
+    made->memory = ::CreateCompatibleDC(made->screen);
+    if (made->memory == nullptr) return nullptr;
+    BITMAPINFO info;
+    std::memset(&info, 0, sizeof info);
+    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 24;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    made->section = ::CreateDIBSection(made->memory, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    if (made->section == nullptr || bits == nullptr) return nullptr;
+    made->oldObject = ::SelectObject(made->memory, made->section);
+    if (made->oldObject == nullptr || made->oldObject == HGDI_ERROR) return nullptr;
+    made->bits = static_cast<std::uint8_t*>(bits);
+    made->width = width;
+    made->height = height;
+    made->stride = (static_cast<std::size_t>(width) * 3 + 3) & ~std::size_t{3};
+    return made;
+  }
+};
+
+void Win32CaptureResourcesDeleter::operator()(Win32CaptureResources* resources) const {
+  delete resources;
+}
+
+bool Win32Platform::CaptureScreenInto(int left, int top, const FrameTarget& target) {
+  const int width = target.width;
+  const int height = target.height;
+  if (target.top == nullptr || !CaptureSizeAllowed(width, height)) return false;
+  Win32CaptureResources* kept = state_.capture.get();
+  if (kept == nullptr || kept->width != width || kept->height != height) {
+    state_.capture.reset();  // the old size's resources go before the new ones are made
+    state_.capture.reset(Win32CaptureResources::Make(width, height).release());
+    kept = state_.capture.get();
+    if (kept == nullptr) return false;
+  }
+
   // What lies off every screen is not defined by the screen's device context: copy only the
-  // part on the virtual screen and leave the rest black.
-  std::memset(bits, 0, stride * static_cast<std::size_t>(height));
+  // part on the virtual screen and leave the rest black. The section is cleared only when the
+  // blit does not cover it.
   const int screenLeft = ::GetSystemMetrics(SM_XVIRTUALSCREEN);
   const int screenTop = ::GetSystemMetrics(SM_YVIRTUALSCREEN);
   const long long screenRight = static_cast<long long>(screenLeft) +
@@ -230,28 +244,22 @@ bool Win32Platform::CaptureScreen(int left, int top, int width, int height, Fram
   const long long fromY = std::max<long long>(top, screenTop);
   const long long toX = std::min<long long>(static_cast<long long>(left) + width, screenRight);
   const long long toY = std::min<long long>(static_cast<long long>(top) + height, screenBottom);
-  {
-    Selection selected(memory.dc, section.bitmap);
-    if (selected.old == nullptr || selected.old == HGDI_ERROR) return false;
-    if (fromX < toX && fromY < toY &&
-        !::BitBlt(memory.dc, static_cast<int>(fromX - left), static_cast<int>(fromY - top),
-                  static_cast<int>(toX - fromX), static_cast<int>(toY - fromY), screen.dc,
-                  static_cast<int>(fromX), static_cast<int>(fromY), SRCCOPY | CAPTUREBLT)) {
-      return false;
-    }
+  const bool whole = fromX == left && fromY == top && toX == static_cast<long long>(left) + width &&
+                     toY == static_cast<long long>(top) + height;
+  if (!whole) std::memset(kept->bits, 0, kept->stride * static_cast<std::size_t>(height));
+  if (fromX < toX && fromY < toY &&
+      !::BitBlt(kept->memory, static_cast<int>(fromX - left), static_cast<int>(fromY - top),
+                static_cast<int>(toX - fromX), static_cast<int>(toY - fromY), kept->screen,
+                static_cast<int>(fromX), static_cast<int>(fromY), SRCCOPY | CAPTUREBLT)) {
+    state_.capture.reset();  // a display change may have spoilt the contexts: start afresh
+    return false;
   }
   ::GdiFlush();  // the section's bits are read directly below
 
-  Frame frame;
-  frame.width = width;
-  frame.height = height;
-  frame.bgr.resize(3 * static_cast<std::size_t>(width) * height);
   const std::size_t rowBytes = 3 * static_cast<std::size_t>(width);
-  const auto* source = static_cast<const std::uint8_t*>(bits);
   for (int y = 0; y < height; ++y) {
-    std::memcpy(frame.bgr.data() + rowBytes * y, source + stride * y, rowBytes);
+    std::memcpy(target.Row(y), kept->bits + kept->stride * static_cast<std::size_t>(y), rowBytes);
   }
-  out = std::move(frame);
   return true;
 }
 

@@ -15,9 +15,20 @@
 
 namespace qm {
 
+// The capture's device contexts and DIB section (defined with the Windows types in the .cpp).
+struct Win32CaptureResources;
+struct Win32CaptureResourcesDeleter {
+  void operator()(Win32CaptureResources* resources) const;
+};
+
 // Everything the backend keeps between calls.
 struct Win32State {
   std::map<WindowId, MessageHandler> handlers;
+  // Kept from one capture to the next while the captured size stays the same: making device
+  // contexts and a section anew each time costs far more than the copy itself.
+  std::unique_ptr<Win32CaptureResources, Win32CaptureResourcesDeleter> capture;
+  // The desktop window never changes while the process runs; asked for once.
+  WindowId desktop = kNoWindow;
 };
 
 class Win32Platform : public Platform {
@@ -43,7 +54,7 @@ class Win32Platform : public Platform {
   bool SetWindowPos(WindowId window, WindowId insertAfter, int x, int y, int width, int height,
                     std::uint32_t flags) override;
   bool ShowWindow(WindowId window, int command) override;
-  bool CaptureScreen(int left, int top, int width, int height, Frame& out) override;
+  bool CaptureScreenInto(int left, int top, const FrameTarget& target) override;
   std::uint32_t SendInput(const InputRecord* records, std::uint32_t count) override;
   bool GetCursorPos(WinPoint& out) override;
   std::uint16_t GetAsyncKeyState(int vk) override;
