@@ -30,8 +30,6 @@ namespace qm {
 namespace {
 
 // A capture larger than this is refused rather than allocated.
-constexpr int kMaxCaptureSide = 16384;
-constexpr std::size_t kMaxCaptureBytes = std::size_t{256} << 20;
 
 // ICCCM's WM_STATE values and EWMH's client message details.
 constexpr long kWithdrawnState = 0;
@@ -274,7 +272,7 @@ class X11Platform : public Platform {
   bool SetWindowPos(WindowId window, WindowId insertAfter, int x, int y, int width, int height,
                     std::uint32_t flags) override;
   bool ShowWindow(WindowId window, int command) override;
-  bool CaptureScreen(int left, int top, int width, int height, Frame& out) override;
+  bool CaptureScreenInto(int left, int top, const FrameTarget& target) override;
   std::uint32_t SendInput(const InputRecord* records, std::uint32_t count) override;
   bool GetCursorPos(WinPoint& out) override;
   std::uint16_t GetAsyncKeyState(int vk) override;
@@ -321,9 +319,10 @@ class X11Platform : public Platform {
   void CollectDescendants(Window window, std::vector<WindowId>& out);
 
   // Capture.
-  bool CaptureInto(int left, int top, int width, int height, std::uint8_t* dst, int dstWidth);
+  bool CaptureInto(int left, int top, int width, int height, std::uint8_t* dst,
+                   std::ptrdiff_t dstStride);
   bool ConvertImage(const XImage& image, int width, int height, std::uint8_t* dst,
-                    int dstWidth);
+                    std::ptrdiff_t dstStride);
 
   // Input.
   void ApplyMouseRecord(const MouseInput& mouse);
@@ -839,7 +838,7 @@ bool X11Platform::ShowWindow(WindowId window, int command) {
 // --- Pixels -------------------------------------------------------------------------------
 
 bool X11Platform::ConvertImage(const XImage& image, int width, int height, std::uint8_t* dst,
-                               int dstWidth) {
+                               std::ptrdiff_t dstStride) {
   X11PixelLayout layout;
   layout.bitsPerPixel = image.bits_per_pixel;
   layout.mostSignificantFirst = image.byte_order == MSBFirst;
@@ -848,7 +847,6 @@ bool X11Platform::ConvertImage(const XImage& image, int width, int height, std::
   layout.blueMask = static_cast<std::uint32_t>(image.blue_mask);
   if (image.format != ZPixmap || !X11LayoutSupported(layout)) return false;
   const auto* src = reinterpret_cast<const std::uint8_t*>(image.data);
-  const std::size_t dstStride = 3 * static_cast<std::size_t>(dstWidth);
   for (int y = 0; y < height; ++y) {
     X11ConvertRow(src + static_cast<std::size_t>(y) * image.bytes_per_line, width, layout,
                   dst + dstStride * y);
@@ -856,10 +854,10 @@ bool X11Platform::ConvertImage(const XImage& image, int width, int height, std::
   return true;
 }
 
-// Copies the on-screen rectangle (left, top, width, height) to dst, whose rows are dstWidth
-// pixels wide.
+// Copies the on-screen rectangle (left, top, width, height) to dst, whose rows lie dstStride
+// bytes apart (negative for a picture stored bottom-up).
 bool X11Platform::CaptureInto(int left, int top, int width, int height, std::uint8_t* dst,
-                              int dstWidth) {
+                              std::ptrdiff_t dstStride) {
   Display* d = display();
   Visual* visual = DefaultVisual(d, state_.screen);
   const int depth = DefaultDepth(d, state_.screen);
@@ -896,7 +894,7 @@ bool X11Platform::CaptureInto(int left, int top, int width, int height, std::uin
       ErrorTrap trap(d);
       const Bool got = XShmGetImage(d, state_.root, state_.shmImage.get(), left, top, AllPlanes);
       if (!trap.Failed() && got) {
-        return ConvertImage(*state_.shmImage, width, height, dst, dstWidth);
+        return ConvertImage(*state_.shmImage, width, height, dst, dstStride);
       }
       return false;
     }
@@ -905,14 +903,13 @@ bool X11Platform::CaptureInto(int left, int top, int width, int height, std::uin
   OwnedImage image(XGetImage(d, state_.root, left, top, static_cast<unsigned>(width),
                              static_cast<unsigned>(height), AllPlanes, ZPixmap));
   if (trap.Failed() || image == nullptr) return false;
-  return ConvertImage(*image, width, height, dst, dstWidth);
+  return ConvertImage(*image, width, height, dst, dstStride);
 }
 
-bool X11Platform::CaptureScreen(int left, int top, int width, int height, Frame& out) {
-  if (width <= 0 || height <= 0 || width > kMaxCaptureSide || height > kMaxCaptureSide ||
-      3 * static_cast<std::size_t>(width) * height > kMaxCaptureBytes) {
-    return false;
-  }
+bool X11Platform::CaptureScreenInto(int left, int top, const FrameTarget& target) {
+  const int width = target.width;
+  const int height = target.height;
+  if (target.top == nullptr || !CaptureSizeAllowed(width, height)) return false;
   const long long fromX = std::max<long long>(left, 0);
   const long long fromY = std::max<long long>(top, 0);
   const long long toX = std::min<long long>(static_cast<long long>(left) + width, ScreenWidth());
@@ -920,17 +917,17 @@ bool X11Platform::CaptureScreen(int left, int top, int width, int height, Frame&
       std::min<long long>(static_cast<long long>(top) + height, ScreenHeight());
   const bool whole = fromX == left && fromY == top && toX == left + static_cast<long long>(width) &&
                      toY == top + static_cast<long long>(height);
-  // The caller's buffer is reused: resizing keeps its capacity, so a capture of the same size
-  // as the last one allocates nothing.
-  out.width = width;
-  out.height = height;
-  out.bgr.resize(3 * static_cast<std::size_t>(width) * height);
-  if (!whole) std::fill(out.bgr.begin(), out.bgr.end(), std::uint8_t{0});
+  // Only what the screen cannot fill is cleared: it reads as black.
+  if (!whole) {
+    for (int y = 0; y < height; ++y) {
+      std::memset(target.Row(y), 0, 3 * static_cast<std::size_t>(width));
+    }
+  }
   if (fromX >= toX || fromY >= toY) return true;  // wholly off the screen: black
-  std::uint8_t* dst = out.bgr.data() + 3 * (static_cast<std::size_t>(fromY - top) * width +
-                                            static_cast<std::size_t>(fromX - left));
+  std::uint8_t* dst = target.Row(static_cast<int>(fromY - top)) + 3 * (fromX - left);
   return CaptureInto(static_cast<int>(fromX), static_cast<int>(fromY),
-                     static_cast<int>(toX - fromX), static_cast<int>(toY - fromY), dst, width);
+                     static_cast<int>(toX - fromX), static_cast<int>(toY - fromY), dst,
+                     target.stride);
 }
 
 // --- Input --------------------------------------------------------------------------------
