@@ -1104,6 +1104,13 @@ bool X11Ui::ShellNotifyIcon(std::uint32_t operation, const NotifyIconData& data)
       classHint.res_name = const_cast<char*>("quillmere");
       classHint.res_class = const_cast<char*>("QuillmereTrayIcon");
       XSetClassHint(s.display, icon.window, &classHint);
+      // Trays size their icons from the icon window's size hints.
+      XSizeHints* size = XAllocSizeHints();
+      size->flags = PSize | PMinSize | PBaseSize;
+      size->width = size->min_width = size->base_width = kTrayIconSize;
+      size->height = size->min_height = size->base_height = kTrayIconSize;
+      XSetWMNormalHints(s.display, icon.window, size);
+      XFree(size);
       const long info[2] = {0, 1};  // XEmbed version 0, mapped
       XChangeProperty(s.display, icon.window, s.A(kXembedInfo), s.A(kXembedInfo), 32,
                       PropModeReplace, reinterpret_cast<const unsigned char*>(info), 2);
