@@ -25,4 +25,22 @@ nlohmann::ordered_json PracticeTruthJson(const practice::BrowserWindow& window, 
   return j;
 }
 
+nlohmann::ordered_json PracticePageTruthJson(const practice::PracticeGame& game, bool fasterRanks) {
+  const practice::ScreenTruth truth = practice::ComputeTruth(game, fasterRanks);
+  const int width = game.ViewportWidth();
+  const int height = game.ViewportHeight();
+  nlohmann::ordered_json j;
+  j["windowClass"] = "";
+  j["pageClass"] = "";
+  j["title"] = practice::kBrowserWindowTitle;
+  j["windowSize"] = {{"width", width}, {"height", height}};
+  j["pageRect"] = {{"left", 0}, {"top", 0}, {"right", width}, {"bottom", height}};
+  j["screen"] = truth.screen;
+  j["screenKind"] = truth.screenKind;
+  j["origin"] = {{"x", truth.origin.x}, {"y", truth.origin.y}};
+  j["fasterRanks"] = fasterRanks;
+  j["state"] = truth.state;
+  return j;
+}
+
 }  // namespace qm::cli

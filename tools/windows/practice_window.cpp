@@ -5,14 +5,12 @@
 #include <windowsx.h>
 
 #include <cstdio>
-#include <fstream>
 #include <string>
-#include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "cli/truth_json.h"
-#include "imaging/file_bytes.h"
+#include "session/practice_session.h"
 
 namespace qm::windows {
 
@@ -20,15 +18,17 @@ namespace {
 
 constexpr UINT_PTR kFrameTimer = 1;
 constexpr UINT kFrameTimerMs = 40;
-// The page is drawn afresh at least this often, so its clock and animations move on.
-constexpr std::uint32_t kRedrawEveryMs = 500;
 // How wide the borders are that resize the frameless window.
 constexpr int kResizeBorder = 5;
 
 class PracticeWindow {
  public:
   explicit PracticeWindow(const PracticeWindowOptions& options)
-      : options_(options), browser_(options.game, options.zoom), start_(GetTickCount()) {}
+      : options_(options),
+        browser_(options.game, options.zoom),
+        session_({options.truthPath, options.recordPath, options.endAfterPairs,
+                  "QuillmerePractice"}),
+        start_(GetTickCount()) {}
   // The windows point back at this object, so they go with it.
   ~PracticeWindow() {
     if (frame_ != nullptr && IsWindow(frame_)) DestroyWindow(frame_);
@@ -51,27 +51,17 @@ class PracticeWindow {
   bool OnInput(UINT message, WPARAM wParam, int x, int y);
   void Paint(HWND window, int offsetX, int offsetY);
   void FollowSize(int width, int height);
-  // Something may have changed: draw the window again, end the game when asked to, write the
-  // truth and the record.
-  void Update(bool redraw);
-  void EndGameWhenDue();
-  void WriteTruth();
-  void RecordFinishedGames();
+  // Something may have changed: draw the window again when due, write the truth and the
+  // record.
+  void Update(bool changed);
 
   PracticeWindowOptions options_;
   practice::BrowserWindow browser_;
+  session::PracticeSession session_;
   std::uint32_t start_;
   HWND frame_ = nullptr;
   HWND page_ = nullptr;
   Bitmap picture_;
-  std::uint32_t drawnAt_ = 0;
-  std::string writtenTruth_;  // the truth last written, without its sequence number
-  int truthSequence_ = 0;
-  bool truthFailureShown_ = false;  // one message per run of failures, not one per tick
-  int gamesRecorded_ = 0;
-  int endedGame_ = 0;         // the game the pair limit ended last
-  bool endDue_ = false;
-  std::uint32_t endAt_ = 0;
 };
 
 PracticeWindow* WindowOf(HWND window) {
@@ -256,82 +246,16 @@ void PracticeWindow::FollowSize(int width, int height) {
   Update(true);
 }
 
-void PracticeWindow::Update(bool redraw) {
+void PracticeWindow::Update(bool changed) {
   const std::uint32_t now = Now();
-  EndGameWhenDue();
-  const practice::PracticeGame& game = browser_.Game();
-  // Animations and the end screen's delay need fresh pictures while they run.
-  const bool moving = !game.Effects().empty() || game.EndPending() || endDue_;
-  if (redraw || moving || now - drawnAt_ >= kRedrawEveryMs) {
+  if (session_.Step(browser_.Game(), now, changed)) {
     browser_.Render(now, picture_);
-    drawnAt_ = now;
     if (frame_ != nullptr) InvalidateRect(frame_, nullptr, FALSE);
     if (page_ != nullptr) InvalidateRect(page_, nullptr, FALSE);
   }
-  WriteTruth();
-  RecordFinishedGames();
-}
-
-void PracticeWindow::EndGameWhenDue() {
-  if (options_.endAfterPairs <= 0) return;
-  practice::PracticeGame& game = browser_.Game();
-  const std::uint32_t now = Now();
-  game.AdvanceTo(now);
-  const bool onBoard = game.GetScreen() == practice::Screen::kBoard;
-  if (!endDue_ && onBoard && !game.EndPending() && endedGame_ != game.GameNumber() &&
-      game.PairsRemoved() >= options_.endAfterPairs) {
-    // The end screen follows after the game's usual delay, so the clicks of the last pair
-    // still land on the board.
-    endDue_ = true;
-    endAt_ = now + practice::kEndScreenDelayMs;
-  }
-  if (endDue_ && now - endAt_ < 0x80000000u) {
-    endDue_ = false;
-    endedGame_ = game.GameNumber();
-    if (onBoard && !game.EndPending()) game.EndGameNow(false, now);
-  }
-}
-
-void PracticeWindow::WriteTruth() {
-  if (options_.truthPath.empty()) return;
-  const practice::PracticeGame& game = browser_.Game();
-  nlohmann::ordered_json j = cli::PracticeTruthJson(browser_, false);
-  j["zoom"] = browser_.ZoomPercent();
-  j["gameNumber"] = game.GameNumber();
-  j["pairsRemoved"] = game.PairsRemoved();
-  j["score"] = game.Score();
-  j["gamesFinished"] = game.GamesFinished();
-  const std::string text = j.dump();
-  if (text == writtenTruth_) return;
-  nlohmann::ordered_json numbered = j;
-  numbered["sequence"] = truthSequence_ + 1;
-  const std::string out = numbered.dump(2) + "\n";
-  std::string error;
-  // A reader holding the file open can make the replacement fail; the next tick tries again.
-  if (!WriteFileBytes(options_.truthPath,
-                      std::vector<std::uint8_t>(out.begin(), out.end()), error)) {
-    if (!truthFailureShown_) std::fprintf(stderr, "QuillmerePractice: %s\n", error.c_str());
-    truthFailureShown_ = true;
-    return;
-  }
-  truthFailureShown_ = false;
-  ++truthSequence_;
-  writtenTruth_ = text;
-}
-
-void PracticeWindow::RecordFinishedGames() {
-  const practice::PracticeGame& game = browser_.Game();
-  if (game.GamesFinished() <= gamesRecorded_) return;
-  gamesRecorded_ = game.GamesFinished();
-  if (options_.recordPath.empty()) return;
-  nlohmann::ordered_json line;
-  line["game"] = game.GameNumber();
-  line["score"] = game.LastFinalScore();
-  line["won"] = game.Won();
-  line["pairs"] = game.PairsRemoved();
-  std::ofstream out(options_.recordPath, std::ios::app | std::ios::binary);
-  out << line.dump() << "\n";
-  if (!out) std::fprintf(stderr, "QuillmerePractice: cannot append to the record file\n");
+  nlohmann::ordered_json truth = cli::PracticeTruthJson(browser_, false);
+  truth["zoom"] = browser_.ZoomPercent();
+  session_.Publish(browser_.Game(), std::move(truth));
 }
 
 }  // namespace
