@@ -1177,7 +1177,9 @@ bool X11Ui::GetOpenFileName(const OpenFileRequest& request, std::string& path) {
   return true;
 }
 
-std::string X11Ui::DocumentsDirectory() {
+std::string X11Ui::DocumentsDirectory() { return XdgDocumentsDirectory(); }
+
+std::string XdgDocumentsDirectory() {
   const char* home = std::getenv("HOME");
   const std::string homeDirectory = home != nullptr ? home : "";
   std::string documents;

@@ -83,4 +83,8 @@ class X11Ui : public UiBackend {
   std::unique_ptr<State> state_;
 };
 
+// The user's documents folder: `xdg-user-dir DOCUMENTS`, or $HOME/Documents when that names
+// no folder of its own (the home folder itself); empty without a home folder.
+std::string XdgDocumentsDirectory();
+
 }  // namespace qm::ui
