@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -941,6 +942,17 @@ WindowId X11Ui::CreateNativeWindow(Window& window, const CreateParams& params,
   if (params.visible) {
     if (topLevel && !dropDown) {
       XMapRaised(display, xw);
+      // The manager maps the window when it gets to it; until then the window and the
+      // controls made in it would count as hidden, and a control made again from a hidden one
+      // stays hidden. Wait (a moment at most) until it is shown.
+      XFlush(display);
+      const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+      XEvent mapped;
+      while (!XCheckTypedWindowEvent(display, xw, MapNotify, &mapped) &&
+             std::chrono::steady_clock::now() < end) {
+        pollfd fd{ConnectionNumber(display), POLLIN, 0};
+        poll(&fd, 1, 10);
+      }
     } else {
       XMapWindow(display, xw);
     }
