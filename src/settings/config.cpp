@@ -1,6 +1,9 @@
 // CConfig on the INI store, and the settings' load and save.
 #include "settings/config.h"
 
+#include <filesystem>
+#include <system_error>
+
 #include "settings/ini_store.h"
 #include "settings/program_path.h"
 #include "settings/settings_files.h"
@@ -18,7 +21,31 @@ bool SettingsPathFor(const std::string& programPath, std::string& out) {
   return true;
 }
 
+namespace {
+// The per-user settings file, when the program keeps one (see SetSettingsFileLocation).
+std::string settingsFileLocation;
+}  // namespace
+
+void SetSettingsFileLocation(const std::string& path) { settingsFileLocation = path; }
+
+std::string UserSettingsPath(const char* xdgConfigHome, const char* home) {
+  std::string base;
+  if (xdgConfigHome != nullptr && xdgConfigHome[0] == '/') {
+    base = xdgConfigHome;
+  } else if (home != nullptr && home[0] == '/') {
+    base = std::string(home) + "/.config";
+  } else {
+    return {};
+  }
+  while (base.size() > 1 && base.back() == '/') base.pop_back();
+  return base + "/quillmere/" + kSettingsFileName;
+}
+
 CConfig::CConfig() {
+  if (!settingsFileLocation.empty()) {
+    path_ = settingsFileLocation;
+    return;
+  }
   std::string programPath;
   std::string besideProgram;
   if (ProgramPath(programPath)) SettingsPathFor(programPath, besideProgram);
@@ -48,6 +75,11 @@ bool CConfig::WriteInt(std::string_view section, std::string_view key, int value
 
 bool CConfig::WriteString(std::string_view section, std::string_view key,
                           std::string_view text) const {
+  if (!settingsFileLocation.empty() && path_ == settingsFileLocation) {
+    // The per-user file's folder is made when the first setting is saved.
+    std::error_code error;
+    std::filesystem::create_directories(std::filesystem::path(path_).parent_path(), error);
+  }
   return IniWriteString(CurrentSettingsFiles(), path_, section, key, text);
 }
 

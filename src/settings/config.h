@@ -61,11 +61,20 @@ struct SettingsValues {
 // other file, so the settings then keep their defaults and are not saved.
 bool SettingsPathFor(const std::string& programPath, std::string& out);
 
+// Keeps the settings in the file at path instead of beside the program (the Linux program's
+// per-user file); an empty path goes back to the file beside the program. The file's folder
+// is made on the first save.
+void SetSettingsFileLocation(const std::string& path);
+
+// $XDG_CONFIG_HOME/quillmere/Quillmere.ini, or $HOME/.config/quillmere/Quillmere.ini when
+// XDG_CONFIG_HOME is unset, empty or not absolute; empty when neither is usable.
+std::string UserSettingsPath(const char* xdgConfigHome, const char* home);
+
 // The binding to the settings file. Created on the stack for each load or save, not shared.
 class CConfig {
  public:
-  // Finds the path from ProgramPath (ChooseSettingsPath: beside the program, or the user's
-  // own file); empty when neither fits.
+  // The location set with SetSettingsFileLocation, else the path found from ProgramPath
+  // (ChooseSettingsPath: beside the program, or the user's own file); empty when neither fits.
   CConfig();
 
   const std::string& Path() const { return path_; }

@@ -45,6 +45,45 @@ TEST_F(ConfigTest, ReadsAndWritesTheFileBesideTheProgram) {
   EXPECT_EQ(config.GetString("SOUND", "SoundFile:", "x"), "ding.wav");
 }
 
+TEST(UserSettingsPath, FollowsTheXdgConfigFolder) {
+  struct Case {
+    const char* xdgConfigHome;
+    const char* home;
+    std::string path;
+  };
+  const Case cases[] = {
+      {"/cfg", "/home/u", "/cfg/quillmere/Quillmere.ini"},
+      {"/cfg/", "/home/u", "/cfg/quillmere/Quillmere.ini"},
+      {nullptr, "/home/u", "/home/u/.config/quillmere/Quillmere.ini"},
+      {"", "/home/u", "/home/u/.config/quillmere/Quillmere.ini"},
+      {"relative/cfg", "/home/u", "/home/u/.config/quillmere/Quillmere.ini"},  // not absolute
+      {nullptr, nullptr, ""},
+      {nullptr, "", ""},
+      {"relative", "relative", ""},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(UserSettingsPath(c.xdgConfigHome, c.home), c.path)
+        << (c.xdgConfigHome ? c.xdgConfigHome : "(unset)") << " " << (c.home ? c.home : "(unset)");
+  }
+}
+
+TEST_F(ConfigTest, TheUserSettingsFileAndItsFolderAreMadeOnTheFirstSave) {
+  const std::string path = Path("config/quillmere/Quillmere.ini");
+  SetSettingsFileLocation(path);
+  {
+    CConfig config;
+    EXPECT_EQ(config.Path(), path);
+    EXPECT_EQ(config.GetInt("SPEED", "PlaySpeed:", 2), 2);
+    EXPECT_FALSE(std::filesystem::exists(Path("config")));  // reading makes nothing
+    EXPECT_TRUE(config.WriteInt("SPEED", "PlaySpeed:", 5));
+    EXPECT_EQ(ReadText(path), "[SPEED]\r\nPlaySpeed:=5\r\n");
+    EXPECT_EQ(config.GetInt("SPEED", "PlaySpeed:", 2), 5);
+  }
+  EXPECT_FALSE(std::filesystem::exists(IniPath()));  // nothing beside the program
+  SetSettingsFileLocation("");
+  EXPECT_EQ(CConfig().Path(), IniPath());
+}
+
 TEST_F(ConfigTest, TooLongAPathKeepsTheDefaultsAndSavesNothing) {
   const std::string deep = Path(std::string(250, 'd'));
   OverrideProgramPath(deep + "/quillmere");
