@@ -1191,6 +1191,24 @@ bool X11Ui::GetOpenFileName(const OpenFileRequest& request, std::string& path) {
 
 std::string X11Ui::DocumentsDirectory() { return XdgDocumentsDirectory(); }
 
+// Shown by the desktop's own message program, waited for as a modal message is. The text also
+// goes to the standard error, where a terminal or a log keeps it, and where it is all the user
+// gets on a desktop without such a program.
+void X11Ui::ShowMessage(WindowId owner, const std::string& text, const std::string& caption) {
+  std::fprintf(stderr, "quillmere: %s: %s\n", caption.c_str(), text.c_str());
+  const std::string viewer = FindOnPath({"zenity", "xmessage"});
+  if (viewer.empty()) return;
+  std::vector<std::string> arguments{viewer};
+  if (viewer.ends_with("zenity")) {
+    arguments.insert(arguments.end(),
+                     {"--warning", "--no-markup", "--title", caption, "--text", text});
+  } else {
+    arguments.insert(arguments.end(), {"-center", "-title", caption, "--", text});
+  }
+  const pid_t pid = Spawn(arguments);
+  if (pid != 0) waitpid(pid, nullptr, 0);
+}
+
 std::string XdgDocumentsDirectory() {
   const char* home = std::getenv("HOME");
   const std::string homeDirectory = home != nullptr ? home : "";

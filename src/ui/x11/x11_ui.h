@@ -43,6 +43,8 @@ class X11Ui : public UiBackend {
   WindowId CreateNativeWindow(Window& window, const CreateParams& params,
                               const WinRect& rect) override;
   void DestroyNativeWindow(WindowId handle) override;
+  // The framework's own state is what input delivery reads here.
+  void EnableNativeWindow(Window&, bool) override {}
   Insets FrameInsets(const CreateParams& params) override;
   void RequestPaint(Window& window) override;
   void CaptureChanged(WindowId capture) override;
@@ -69,6 +71,7 @@ class X11Ui : public UiBackend {
   bool GetOpenFileName(const OpenFileRequest& request, std::string& path) override;
   // `xdg-user-dir DOCUMENTS`, or $HOME/Documents when that names no folder of its own.
   std::string DocumentsDirectory() override;
+  void ShowMessage(WindowId owner, const std::string& text, const std::string& caption) override;
 
   // True when a freedesktop system tray runs on the screen now.
   bool TrayAvailable();
