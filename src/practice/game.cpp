@@ -141,9 +141,7 @@ void PracticeGame::BeginBoard(std::uint32_t nowMs) {
                                      : (Draw(r, 2) == 0 ? EndForm::kLabel : EndForm::kBar);
   scoreFontSet_ =
       options_.scoreFontSet >= 0 ? options_.scoreFontSet % kScoreFontSets : Draw(r, kScoreFontSets);
-  rng_.seed(MixSeed(options_.seed, game_, 4));
-  cells_ = options_.deal == DealMode::kRandom ? DealAtRandom(GetLayout(layout_), rng_)
-                                              : Deal(GetLayout(layout_), rng_);
+  cells_ = DealGame(options_, game_, rng_);
   selected_ = -1;
   score_ = 0;
   pairsRemoved_ = 0;
@@ -467,6 +465,15 @@ bool PracticeGame::IsStuck() const {
   // pair goes, so a path use left cannot be spent while it is active.
   const bool pathSpendable = pathLeft_ > 0 && !extendedActive_;
   return shuffleLeft_ == 0 && !pathSpendable && !HasMove(cells_, MaxTurns());
+}
+
+Cells DealGame(const GameOptions& options, int game, std::mt19937& rng) {
+  // The layout is the first draw of the generator that also draws the end form and the font.
+  std::mt19937 r(MixSeed(options.seed, game, 3));
+  const int layout = options.layout >= 0 ? options.layout % LayoutCount() : Draw(r, LayoutCount());
+  rng.seed(MixSeed(options.seed, game, 4));
+  return options.deal == DealMode::kRandom ? DealAtRandom(GetLayout(layout), rng)
+                                           : Deal(GetLayout(layout), rng);
 }
 
 void PlayFirstPairs(PracticeGame& game, int pairs, std::uint32_t startMs) {

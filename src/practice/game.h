@@ -236,6 +236,10 @@ Rect PauseButtonRect(int variant);
 Point PauseLabelCentre(int variant);  // in page coordinates at the standard page width
 Rect LobbyIconRect(int variant);      // square icon of lobby variants 2 and 3
 
+// The tiles game number `game` (counted from 1) of options deals, whatever happened in the
+// games before it; rng is left as the deal left it (the game's shuffles draw from it next).
+Cells DealGame(const GameOptions& options, int game, std::mt19937& rng);
+
 // Plays up to pairs pairs the way a player would: each time the first joinable pair in cell
 // order (two turns), clicked at the cells' sample points, starting at startMs. Stops early
 // when no pair is joinable.

@@ -31,6 +31,10 @@ constexpr int kLastKindScore = 1000;
 // The path power-up is used only while this few special tiles are left.
 constexpr int kPathPowerUpMaxSpecials = 4;
 constexpr int kLastResortDraws = 100;
+// The control loop's play step comes every playSpeed times this; the planner's wait for a
+// search is kept under kMaxWaitMs.
+constexpr int kPlayStepUnitMs = 301;
+constexpr int kMaxWaitMs = 6000;
 
 bool Present(const BoardState& s, int p) {
   return s[static_cast<std::size_t>(p)] == kElementPresent;
@@ -346,10 +350,20 @@ MoveList Engine::FindMove(const BoardState& state) {
     std::copy(s.begin(), s.begin() + kCellCount, cells.begin());
     int first = -1;
     int second = -1;
-    if (planner_.NextPair(cells, TurnLimit(), planNodeBudget, first, second)) {
-      result.push_back(first);
-      result.push_back(second);
-      lastKind = s[static_cast<std::size_t>(first)];
+    PlanBudget budget = planBudget;
+    budget.patience = std::min(budget.patience, WaitAnswersAllowed());
+    switch (planner_.Next(cells, TurnLimit(), budget, first, second)) {
+      case PlanAnswer::kPair:
+        result.push_back(first);
+        result.push_back(second);
+        lastKind = s[static_cast<std::size_t>(first)];
+        break;
+      case PlanAnswer::kStillSearching:
+        // The board may still clear: a move of the rule could spoil it. Nothing is played
+        // until the search has gone on; the next answer continues it.
+        return {};
+      case PlanAnswer::kNoPlan:
+        break;
     }
   }
 
@@ -381,6 +395,13 @@ MoveList Engine::FindMove(const BoardState& state) {
     }
   }
   return result;
+}
+
+int Engine::WaitAnswersAllowed() {
+  // Auto-play asks every playSpeed x 301 ms; six seconds of waiting leaves the stuck
+  // condition (ten seconds without a click) well away.
+  const int stepMs = std::max(1, static_cast<int>(playSpeed)) * kPlayStepUnitMs;
+  return std::max(1, kMaxWaitMs / stepMs);
 }
 
 int Engine::PowerUpAnswer(const BoardState& s) const {

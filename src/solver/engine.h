@@ -71,8 +71,9 @@ class Engine {
   bool extendedPaths = false;
   // Path searches FindMove uses; tests switch to the plain walk to compare.
   SearchMethod searchMethod = SearchMethod::kMemoised;
-  // Boards the planner may look at per answer while planAhead is on.
-  int planNodeBudget = kPlanNodeBudget;
+  // Boards the planner may look at per answer while planAhead is on, and how long it may keep
+  // a board waiting for its search.
+  PlanBudget planBudget;
 
  private:
   int TurnLimit() const { return extendedPaths ? 4 : 2; }
@@ -84,6 +85,8 @@ class Engine {
   // The power-up the end of a board answers (128, else 129 unless the extended path is
   // already active), or -1: only for an even, non-zero tileCount.
   int PowerUpAnswer(const BoardState& s) const;
+  // Answers in a row a board may wait for the planner's search at the current play speed.
+  static int WaitAnswersAllowed();
   // The last resort: two of the final tiles, at random; see guessedBoard_.
   void GuessPair(const BoardState& s, MoveList& result);
   bool Guessed(int a, int b) const;

@@ -1,61 +1,80 @@
-// Planning ahead: a depth-first search for an order of pairs that clears the whole board, with
-// a memo of the boards already known to lead nowhere.
-//
-// Removing a pair only ever empties cells, and an empty cell never stops a path, so a board
-// with fewer tiles is never harder to clear than one with more of the same tiles. Hence a kind
-// whose remaining tiles can all go at once is removed without trying alternatives, and the
-// search branches only where a kind's tiles must be paired one way or another.
+// Planning ahead: an order of pairs that clears the whole board, found by the search by
+// pairings, and followed pair by pair while the board stays the one the plan leads to.
 #pragma once
 
-#include <array>
 #include <cstdint>
-#include <unordered_set>
-#include <utility>
+#include <optional>
 #include <vector>
 
 #include "solver/board_state.h"
+#include "solver/pairing_search.h"
 #include "solver/reach.h"
 
 namespace qm {
 
 // Boards a search may look at per answer. A count, not a clock, so that the same board always
-// gets the same answer; a full budget is about 20 ms of searching on a current desktop machine
+// gets the same answer; a full budget is under 20 ms of searching on a current desktop machine
 // (bench_solver BM_PlanSearch).
-constexpr int kPlanNodeBudget = 2000;
+constexpr int kPlanNodeBudget = 4000;
+// The first search of a board for which no plan is known yet may look at this many.
+constexpr int kPlanFirstNodeBudget = 6000;
+// Answers in a row that a board whose search ran out of budget waits for the search to go
+// on, before the rule's move is played on it unproven. The solver shortens the wait at slow
+// play speeds, to stay clear of the ten seconds without a click after which recognition
+// counts the game as stuck.
+constexpr int kPlanPatience = 8;
+
+struct PlanBudget {
+  int firstSearch = kPlanFirstNodeBudget;
+  int search = kPlanNodeBudget;
+  int patience = kPlanPatience;
+};
+
+enum class PlanAnswer {
+  kPair,            // the next pair of a plan that clears the board
+  kNoPlan,          // no plan: the board cannot be cleared, or the search gave up on it
+  kStillSearching,  // the search ran out of budget on this board: ask again
+};
 
 class Planner {
  public:
   // The first pair of a plan that clears cells: the next pair of the plan found before when
-  // cells are the board it leads to, otherwise a new search of at most nodeBudget boards. The
-  // first pair may turn firstTurnLimit times (the extended path), later pairs twice. False,
-  // with first and second unchanged, when no plan was found.
-  bool NextPair(const CellGrid& cells, int firstTurnLimit, int nodeBudget, int& first, int& second);
+  // cells are the board it leads to, otherwise a new search. The first pair may turn
+  // firstTurnLimit times (the extended path), later pairs twice. A board that comes from one
+  // proven not to clear (by removing pairs) is not searched again. A search that runs out of
+  // budget answers kStillSearching up to budget.patience times in a row for the same board,
+  // each time going on from what the searches before it learnt. first and second are written
+  // only with kPair.
+  PlanAnswer Next(const CellGrid& cells, int firstTurnLimit, const PlanBudget& budget, int& first,
+                  int& second);
 
+  // Next with one budget for every search and no patience: true with a pair.
+  bool NextPair(const CellGrid& cells, int firstTurnLimit, int nodeBudget, int& first,
+                int& second);
+
+  // A plan is under way: the last answer came from a plan.
+  bool HasPlan() const { return planBoard_.has_value(); }
   // Boards looked at by the last search.
-  int LastSearchNodes() const { return nodes_; }
+  int LastSearchNodes() const { return static_cast<int>(search_.Nodes()); }
 
  private:
-  enum class Outcome { kCleared, kDeadEnd, kOutOfBudget };
-  using Pair = std::pair<int, int>;
+  ClearOutcome Search(const CellGrid& cells, int firstTurnLimit, int nodeBudget, int& first,
+                      int& second);
 
-  // ReachedTiles of every tile of a board, by cell.
-  using ReachTable = std::array<CellSet, kCellCount>;
-
-  Outcome Search(CellGrid& grid, int tiles, int turnLimit, std::vector<Pair>& path);
-  static void ReachFromEveryTile(const CellGrid& grid, const CellSet& empty, int turnLimit,
-                                 ReachTable& reach);
-  // Removes every kind whose remaining tiles can all be paired off now, appending the pairs
-  // to path and returning the number removed; reach is left as ReachFromEveryTile for the
-  // board that remains (two turns).
-  int RemoveWholeKinds(CellGrid& grid, std::vector<Pair>& path, ReachTable& reach) const;
-
-  int nodes_ = 0;
-  int budget_ = 0;
-  // Boards (by KeyOf, see planner.cpp) from which no order of two-turn pairs clears the board.
-  std::unordered_set<std::uint64_t> deadBoards_;
-  // The rest of the plan under way, and the key of the board its next pair is played on.
-  std::vector<Pair> plan_;
-  std::uint64_t planBoard_ = 0;
+  PairingSearch search_;
+  // The rest of the plan under way, and the board (kinds named by CanonicalNames) its next
+  // pair is played on.
+  std::vector<CellPair> plan_;
+  std::optional<CellGrid> planBoard_;
+  // The last board proven not to clear: every board that comes from it is as dead.
+  std::optional<CellGrid> deadBoard_;
+  // The board whose search ran out of budget, and the answers it has waited so far.
+  std::optional<CellGrid> waitingBoard_;
+  int waited_ = 0;
 };
+
+// True when board comes from from by removing tiles: each of its tiles lies where from has a
+// tile, and two of its tiles are of one kind exactly when they are in from.
+bool ComesFrom(const CellGrid& board, const CellGrid& from);
 
 }  // namespace qm

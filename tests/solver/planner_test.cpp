@@ -148,5 +148,63 @@ TEST_F(Planning, SolverPlaysAClearingPlanWhenAskedTo) {
   EXPECT_EQ(planning.FindMove(kRuleTrap), MoveList{});
 }
 
+TEST_F(Planning, ComesFromMatchesKindsOneToOne) {
+  struct Case {
+    const char* board;
+    const char* from;
+    bool expected;
+  };
+  const Case cases[] = {
+      {"A.A", "ABAB", true},   // pairs removed
+      {"B.B", "ABAB", true},   // named otherwise
+      {"A.B", "ABAB", false},  // two kinds where there was one
+      {"AA", "AB", false},     // one kind where there were two
+      {"A.A", "AA.A", false},  // a tile where there was none
+      {"", "AB", true},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ComesFrom(CellsOf(Board({c.board})), CellsOf(Board({c.from}))), c.expected)
+        << c.board << " from " << c.from;
+  }
+}
+
+TEST_F(Planning, ABoardWaitsForItsSearchThenTheRulePlays) {
+  // Budgets too small to find the trap's plan: the board waits, patience times in all.
+  Planner planner;
+  const PlanBudget tiny{0, 0, 3};
+  int a = -1, b = -1;
+  EXPECT_EQ(planner.Next(CellsOf(kRuleTrap), 2, tiny, a, b), PlanAnswer::kStillSearching);
+  EXPECT_EQ(planner.Next(CellsOf(kRuleTrap), 2, tiny, a, b), PlanAnswer::kStillSearching);
+  EXPECT_EQ(planner.Next(CellsOf(kRuleTrap), 2, tiny, a, b), PlanAnswer::kNoPlan);
+  EXPECT_EQ(a, -1);
+  // Another board starts its own wait; with budget the plan comes.
+  EXPECT_EQ(planner.Next(CellsOf(Board({"ABA", "BAA", "CC"})), 2, tiny, a, b),
+            PlanAnswer::kStillSearching);
+  EXPECT_EQ(planner.Next(CellsOf(kRuleTrap), 2, PlanBudget{}, a, b), PlanAnswer::kPair);
+  EXPECT_EQ((std::pair{a, b}), (std::pair{16, 17}));
+
+  // The solver plays nothing while the board waits, then the rule's move.
+  planAhead = true;
+  Engine engine;
+  engine.planBudget = PlanBudget{0, 0, 2};
+  EXPECT_EQ(engine.FindMove(kRuleTrap), MoveList{});
+  EXPECT_EQ(engine.FindMove(kRuleTrap), (MoveList{2, 17}));
+}
+
+TEST_F(Planning, ABoardFromADeadOneIsNotSearchedAgain) {
+  // The A and B tiles wall each other in: no pair of them ever joins.
+  const CellGrid dead = CellsOf(Board({"AB", "BA", "", "C..C"}));
+  Planner planner;
+  int a = -1, b = -1;
+  EXPECT_EQ(planner.Next(dead, 2, PlanBudget{}, a, b), PlanAnswer::kNoPlan);
+  // Taken for a board that comes from it, this one is not searched, although without the B
+  // tiles (which no two-turn pair could have removed) the A pair would join.
+  const CellGrid withoutB = CellsOf(Board({"A", ".A"}));
+  EXPECT_EQ(planner.Next(withoutB, 2, PlanBudget{}, a, b), PlanAnswer::kNoPlan);
+  // While the extended path shows, a pair of more turns may have been played: search again.
+  EXPECT_EQ(planner.Next(withoutB, 4, PlanBudget{}, a, b), PlanAnswer::kPair);
+  EXPECT_EQ((std::pair{a, b}), (std::pair{0, 16}));
+}
+
 }  // namespace
 }  // namespace qm

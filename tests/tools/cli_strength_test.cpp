@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <random>
 #include <string>
 
 #include "cli_test_support.h"
+#include "cli/ceiling.h"
 #include "cli/strength.h"
 
 namespace qm::cli {
@@ -73,6 +75,65 @@ TEST(Strength, ADealStuckFromTheStartIsLostNotLeft) {
   EXPECT_FALSE(games[0].abandoned);
   EXPECT_FALSE(games[0].stalled);
   EXPECT_EQ(games[0].tilesLeft, 72);
+}
+
+TEST(Ceiling, EveryWinnableDealHasAnOrderTheGameAccepts) {
+  practice::GameOptions options;
+  options.seed = 2026;
+  options.deal = practice::DealMode::kRandom;
+  const std::vector<DealCeiling> deals = DecideDeals(options, 12, 30.0);
+  ASSERT_EQ(deals.size(), 12u);
+  int winnable = 0, unwinnable = 0;
+  for (const DealCeiling& d : deals) {
+    SCOPED_TRACE(d.game);
+    EXPECT_NE(d.verdict, DealVerdict::kUndecided);
+    EXPECT_FALSE(d.refused);
+    std::mt19937 rng;
+    const practice::Cells cells = practice::DealGame(options, d.game, rng);
+    if (d.verdict != DealVerdict::kWinnable) {
+      ++unwinnable;
+      EXPECT_TRUE(d.order.empty());
+      continue;
+    }
+    ++winnable;
+    ASSERT_FALSE(d.order.empty());
+    EXPECT_TRUE(OrderClears(cells, d.order));
+    // The check is the game's own: an order one pair short, or with a pair of two kinds,
+    // does not clear.
+    std::vector<CellPair> shorter(d.order.begin(), d.order.end() - 1);
+    EXPECT_FALSE(OrderClears(cells, shorter));
+    std::vector<CellPair> mixed = d.order;
+    std::swap(mixed[0].second, mixed[1].second);
+    EXPECT_FALSE(OrderClears(cells, mixed));
+  }
+  EXPECT_GT(winnable, 0);
+  EXPECT_GT(unwinnable, 0);
+
+  // Solvable deals are built backwards from the empty board: every one is winnable.
+  options.deal = practice::DealMode::kSolvable;
+  for (const DealCeiling& d : DecideDeals(options, 4, 30.0)) {
+    EXPECT_EQ(d.verdict, DealVerdict::kWinnable) << d.game;
+  }
+}
+
+TEST(Ceiling, StrengthPrintsTheCeilingAndTheWinnableDealsLost) {
+  const Args base = {"strength", "--games", "12", "--seed", "2026", "--deal", "random",
+                     "--no-powerups", "--ceiling"};
+  Args planning = base;
+  planning.push_back("--plan");
+  const CliResult planned = RunCli(planning);
+  ASSERT_EQ(planned.status, 0) << planned.err;
+  EXPECT_NE(planned.out.find("ceiling    "), std::string::npos) << planned.out;
+  EXPECT_NE(planned.out.find(" 0 undecided"), std::string::npos) << planned.out;
+  EXPECT_NE(planned.out.find("lost winnable 0\n"), std::string::npos) << planned.out;
+  // The player that takes the first pair it sees loses winnable deals, and they are named.
+  Args firstPair = base;
+  firstPair.insert(firstPair.end(), {"--player", "first-pair"});
+  const CliResult careless = RunCli(firstPair);
+  ASSERT_EQ(careless.status, 0) << careless.err;
+  EXPECT_NE(careless.out.find("lost winnable "), std::string::npos);
+  EXPECT_EQ(careless.out.find("lost winnable 0\n"), std::string::npos) << careless.out;
+  EXPECT_NE(careless.out.find(": games "), std::string::npos) << careless.out;
 }
 
 TEST(Strength, WilsonInterval) {

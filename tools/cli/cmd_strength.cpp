@@ -9,6 +9,7 @@
 #include <string>
 
 #include "base/quote.h"
+#include "cli/ceiling.h"
 #include "cli/game_args.h"
 #include "cli/options.h"
 #include "cli/strength.h"
@@ -20,6 +21,7 @@ namespace {
 constexpr const char* kUsage =
     "usage: quillmere-cli strength --games N --seed K [--deal solvable|random]\n"
     "                              [--no-powerups] [--player solver|first-pair] [--plan]\n"
+    "                              [--ceiling]\n"
     "  Plays N practice games (the deals of seed K, one after the other) with perfect\n"
     "  recognition, the solver and move execution at play speed 2, in virtual time, and\n"
     "  prints the win rate with its 95 % interval (Wilson), the mean score, the tiles left\n"
@@ -29,7 +31,10 @@ constexpr const char* kUsage =
     "  --no-powerups  games without power-ups (two of each otherwise)\n"
     "  --player       solver (default), or first-pair: the first joinable pair in cell\n"
     "                 order, the solver's answer for everything else\n"
-    "  --plan         the solver plans ahead (the planAhead setting)\n";
+    "  --plan         the solver plans ahead (the planAhead setting)\n"
+    "  --ceiling      also decide for every deal, by an exhaustive search of at most 10 s,\n"
+    "                 whether it can be cleared with two-turn pairs and no power-up; print\n"
+    "                 the winnable fraction and the winnable deals the player lost\n";
 
 constexpr int kMaxGames = 1000000;
 
@@ -59,6 +64,7 @@ bool ParseArgs(const Args& args, StrengthOptions& options, bool& help, std::stri
          return true;
        }},
       Flag("--plan", options.planAhead),
+      Flag("--ceiling", options.ceiling),
   };
   CommandLine line;
   if (!ParseCommandLine(args, table, /*takesOperands=*/false, line, error)) return false;
@@ -129,6 +135,47 @@ void PrintReport(const StrengthOptions& options, const std::vector<GameOutcome>&
       << " games a minute)\n";
 }
 
+// The ceiling beside the player's results: how many deals can be cleared at all, and which
+// of those the player lost.
+void PrintCeiling(const std::vector<GameOutcome>& games, const std::vector<DealCeiling>& deals,
+                  std::ostream& out) {
+  int winnable = 0, unwinnable = 0, undecided = 0, refused = 0;
+  double slowest = 0.0;
+  std::vector<int> lostWinnable;
+  auto lost = [&](int game) {
+    for (const GameOutcome& g : games) {
+      if (g.game == game) return !g.won;
+    }
+    return false;
+  };
+  for (const DealCeiling& d : deals) {
+    slowest = std::max(slowest, d.seconds);
+    refused += d.refused ? 1 : 0;
+    if (d.verdict == DealVerdict::kUnwinnable) {
+      ++unwinnable;
+    } else if (d.verdict == DealVerdict::kUndecided) {
+      ++undecided;
+    } else {
+      ++winnable;
+      if (lost(d.game)) lostWinnable.push_back(d.game);
+    }
+  }
+  const int n = static_cast<int>(deals.size());
+  double low = 0.0, high = 1.0;
+  WilsonInterval(winnable, n, low, high);
+  out << "ceiling    " << winnable << " winnable with two-turn pairs alone: " << Percent(n ? static_cast<double>(winnable) / n : 0.0)
+      << " (95 % interval " << Percent(low) << " to " << Percent(high) << "), " << unwinnable
+      << " not, " << undecided << " undecided; slowest deal " << Fixed(slowest) << " s\n";
+  if (refused > 0) {
+    out << "  " << refused << " orders refused by the game's path rule (counted undecided)\n";
+  }
+  out << "lost winnable " << lostWinnable.size();
+  for (std::size_t i = 0; i < lostWinnable.size(); ++i) {
+    out << (i == 0 ? ": games " : ", ") << lostWinnable[i];
+  }
+  out << "\n";
+}
+
 }  // namespace
 
 int RunStrength(const Args& args, std::istream&, std::ostream& out, std::ostream& err) {
@@ -144,6 +191,12 @@ int RunStrength(const Args& args, std::istream&, std::ostream& out, std::ostream
   const std::vector<GameOutcome> games = PlayStrengthGames(options);
   const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
   PrintReport(options, games, elapsed.count(), out);
+  if (options.ceiling) {
+    practice::GameOptions deals;
+    deals.seed = options.seed;
+    deals.deal = options.deal;
+    PrintCeiling(games, DecideDeals(deals, options.games, options.ceilingSeconds), out);
+  }
   return 0;
 }
 

@@ -22,6 +22,8 @@ struct StrengthOptions {
   bool powerUps = true;  // two of each power-up per game, or none
   StrengthPlayer player = StrengthPlayer::kSolver;
   bool planAhead = false;  // the solver's planning mode
+  bool ceiling = false;    // also decide for every deal whether it can be cleared at all
+  double ceilingSeconds = 10.0;  // per deal; past it the deal is reported undecided
 };
 
 // How one game (one deal) ended.
