@@ -156,7 +156,7 @@ void BrowserWindow::Render(std::uint32_t nowMs, Bitmap& out) {
   game_.AdvanceTo(nowMs);
   Bitmap::Create(width_, height_, out);
   DrawChrome(out);
-  Bitmap& page = page_;
+  Bitmap& page = page_.picture;
   RenderPage(game_, nowMs, page);
   const int pw = PageWidth();
   const int ph = PageHeight();

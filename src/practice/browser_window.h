@@ -79,7 +79,15 @@ class BrowserWindow {
   int height_ = kWindowHeight;
   int zoom_ = 100;
   bool controlDown_ = false;
-  Bitmap page_;  // the page's last render, kept so the next one reuses its memory
+  // The page's last render, kept so the next one reuses its memory. It is no part of the
+  // window's state: a copy of the window starts without it.
+  struct RenderScratch {
+    RenderScratch() = default;
+    RenderScratch(const RenderScratch&) {}
+    RenderScratch& operator=(const RenderScratch&) { return *this; }
+    Bitmap picture;
+  };
+  RenderScratch page_;
 };
 
 }  // namespace qm::practice

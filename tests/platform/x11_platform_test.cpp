@@ -12,6 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <functional>
@@ -523,9 +524,7 @@ TEST_F(X11Bare, CaptureReturnsThePaintedPixelsAndBlackOffTheScreen) {
   // A window at the corner, captured with a margin that lies off the screen.
   const Window corner = Make(WindowSpec{790, 590, 10, 10, 0x00FF00});
   (void)corner;
-  const std::uint8_t* before = nullptr;
   ASSERT_TRUE(platform_->CaptureScreen(785, 585, 20, 20, frame));
-  before = frame.bgr.data();
   for (int y = 0; y < 20; ++y) {
     for (int x = 0; x < 20; ++x) {
       const std::uint8_t* p = &frame.bgr[3 * (static_cast<std::size_t>(y) * 20 + x)];
@@ -538,9 +537,14 @@ TEST_F(X11Bare, CaptureReturnsThePaintedPixelsAndBlackOffTheScreen) {
       }
     }
   }
-  // The next capture of the same size reuses the caller's buffer.
-  ASSERT_TRUE(platform_->CaptureScreen(785, 585, 20, 20, frame));
-  EXPECT_EQ(frame.bgr.data(), before);
+  // A bottom-up picture is written in place, row by row, with a negative stride.
+  std::vector<std::uint8_t> bottomUp(3 * 20 * 20, 0x77);
+  const FrameTarget target{bottomUp.data() + 3 * 20 * 19, 20, 20, -3 * 20};
+  ASSERT_TRUE(platform_->CaptureScreenInto(785, 585, target));
+  for (int y = 0; y < 20; ++y) {
+    EXPECT_TRUE(std::equal(target.Row(y), target.Row(y) + 3 * 20, &frame.bgr[3 * 20 * y]))
+        << "row " << y;
+  }
   // Wholly off the screen: all black; nothing at all: refused.
   ASSERT_TRUE(platform_->CaptureScreen(-50, -50, 10, 10, frame));
   EXPECT_EQ(frame.bgr, std::vector<std::uint8_t>(300, 0));
