@@ -1,6 +1,7 @@
 // Counts the program's large heap blocks, so a benchmark can report how many picture-sized
 // allocations one step makes (the figure that decides how much fresh memory a step touches on
-// systems whose heap gives large blocks back at once).
+// systems whose heap gives large blocks back at once), and the bytes held, so a benchmark can
+// report the peak memory an operation needs.
 #pragma once
 
 #include <benchmark/benchmark.h>
@@ -15,6 +16,11 @@ constexpr std::size_t kLargeBlock = std::size_t{64} << 10;
 
 // Large blocks allocated through operator new since the program started.
 std::int64_t LargeAllocations();
+
+// Bytes held in blocks from operator new now, and the most held since ResetPeakBytes.
+std::int64_t LiveBytes();
+std::int64_t PeakBytes();
+void ResetPeakBytes();
 
 // Sets the counter "large_allocs" to the large blocks allocated per iteration since the count
 // was `before` (taken just before the timed loop).

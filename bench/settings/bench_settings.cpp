@@ -2,50 +2,18 @@
 // reads): the time, and the peak memory allocated per byte of the file, so that a load that
 // parses the file once per key or keeps a record per line shows at once.
 #include <benchmark/benchmark.h>
-#include <malloc.h>
 
-#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <new>
 #include <string>
 #include <vector>
 
+#include "alloc_counter.h"
 #include "settings/config.h"
 #include "settings/program_path.h"
 #include "state/settings.h"
-
-namespace {
-
-// Bytes allocated through operator new: now, and the most since the last reset.
-std::atomic<std::int64_t> liveBytes{0};
-std::atomic<std::int64_t> peakBytes{0};
-
-void CountAllocation(void* p) {
-  const auto now = liveBytes += static_cast<std::int64_t>(malloc_usable_size(p));
-  std::int64_t peak = peakBytes.load();
-  while (now > peak && !peakBytes.compare_exchange_weak(peak, now)) {
-  }
-}
-
-void CountRelease(void* p) { liveBytes -= static_cast<std::int64_t>(malloc_usable_size(p)); }
-
-}  // namespace
-
-void* operator new(std::size_t size) {
-  void* p = std::malloc(size == 0 ? 1 : size);
-  if (p == nullptr) throw std::bad_alloc();
-  CountAllocation(p);
-  return p;
-}
-void operator delete(void* p) noexcept {
-  if (p == nullptr) return;
-  CountRelease(p);
-  std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept { operator delete(p); }
 
 namespace qm {
 namespace {
@@ -98,10 +66,10 @@ void LoadBenchmark(benchmark::State& state, Filler filler) {
   const SettingsFile file(static_cast<int>(state.range(0)), filler);
   double peakPerByte = 0.0;
   for (auto _ : state) {
-    peakBytes = liveBytes.load();
-    const std::int64_t before = liveBytes.load();
+    bench::ResetPeakBytes();
+    const std::int64_t before = bench::LiveBytes();
     LoadSettings();
-    peakPerByte = static_cast<double>(peakBytes.load() - before) / file.Bytes();
+    peakPerByte = static_cast<double>(bench::PeakBytes() - before) / file.Bytes();
   }
   if (playSpeed != 3 || !fasterRanks) state.SkipWithError("the settings were not read");
   ResetSettingsVariables();
