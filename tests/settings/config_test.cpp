@@ -99,7 +99,11 @@ TEST_F(ConfigTest, AProgramFolderThatCannotBeWrittenKeepsTheSettingsInTheUsersFo
   // does for a user without elevation (permissions would not stop a test run as root).
   WriteText(Path("locked"), "");
   OverrideProgramPath(Path("locked") + "/Quillmere.exe");
+#if defined(_WIN32)
+  const std::string userIni = Path("user") + "\\Quillmere.ini";
+#else
   const std::string userIni = Path("user") + "/Quillmere.ini";
+#endif
   EXPECT_EQ(CConfig().Path(), userIni);
   SettingsValues values;
   values.playSpeed = 7;
