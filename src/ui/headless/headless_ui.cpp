@@ -14,40 +14,6 @@ constexpr COLORREF kActiveCaption = 0x00A56E3A;    // RGB(58, 110, 165)
 constexpr COLORREF kInactiveCaption = 0x00B0A090;
 constexpr COLORREF kMenuColour = 0x00F0F0F0;
 constexpr int kHandCursorResource = 106;
-constexpr int kCaptionBoxSize = HeadlessUi::kCaptionHeight - 5;
-constexpr int kMenuItemPadding = 12;
-
-// The caption's close box (index 0) and minimise box (1), in window coordinates.
-WinRect CaptionBox(int windowWidth, int index) {
-  const int right = windowWidth - HeadlessUi::kFrame - 2 - index * (kCaptionBoxSize + 2);
-  const int top = HeadlessUi::kFrame + 2;
-  return {right - kCaptionBoxSize, top, right, top + kCaptionBoxSize};
-}
-
-// The menu bar's titles, in window coordinates.
-std::vector<WinRect> MenuBarTitles(const CreateParams& params, int windowWidth) {
-  std::vector<WinRect> titles;
-  if (params.menu.Empty()) return titles;
-  const int top = HeadlessUi::kFrame + (params.caption ? HeadlessUi::kCaptionHeight : 0);
-  Dc measure;
-  measure.SelectFont(FontSpec{});
-  int x = HeadlessUi::kFrame + 6;
-  for (const MenuPopupTemplate& popup : params.menu.popups) {
-    const int width = measure.TextExtent(popup.text).width;
-    titles.push_back({x, top, std::min(x + width + 2, windowWidth - HeadlessUi::kFrame),
-                      top + HeadlessUi::kMenuHeight});
-    x += width + kMenuItemPadding;
-  }
-  return titles;
-}
-
-bool IsGroupBox(const CreateParams& params) {
-  return params.className == "Button" && (params.style & kBsTypeMask) == kBsGroupBox;
-}
-
-bool IsWebAddress(const std::string& file) {
-  return file.find("://") != std::string::npos || file.rfind("mailto:", 0) == 0;
-}
 
 // The character a key makes, as the window system's translation of key messages does for
 // the keys the framework types with; 0 for none.

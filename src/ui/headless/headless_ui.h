@@ -19,6 +19,7 @@
 
 #include "platform/sim/sim_platform.h"
 #include "ui/backend.h"
+#include "ui/drawn_frame.h"
 #include "ui/headless/freetype_text.h"
 
 namespace qm::ui {
@@ -26,9 +27,9 @@ namespace qm::ui {
 class HeadlessUi : public UiBackend {
  public:
   // Frame thickness of a dialog frame, and the heights of a caption bar and a menu bar.
-  static constexpr int kFrame = 3;
-  static constexpr int kCaptionHeight = 19;
-  static constexpr int kMenuHeight = 19;
+  static constexpr int kFrame = kDrawnFrame;
+  static constexpr int kCaptionHeight = kDrawnCaptionHeight;
+  static constexpr int kMenuHeight = kDrawnMenuHeight;
 
   explicit HeadlessUi(SimPlatform& sim);
   ~HeadlessUi() override;

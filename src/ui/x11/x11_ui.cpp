@@ -44,8 +44,6 @@ constexpr COLORREF kActiveCaption = 0x00A56E3A;  // RGB(58, 110, 165)
 constexpr COLORREF kInactiveCaption = 0x00B0A090;
 constexpr COLORREF kMenuHighlight = 0x00A56E3A;
 constexpr COLORREF kGrayText = 0x00808080;
-constexpr int kCaptionBoxSize = X11Ui::kCaptionHeight - 5;
-constexpr int kMenuItemPadding = 12;
 constexpr int kPopupItemHeight = 20;
 constexpr int kPopupSeparatorHeight = 9;
 constexpr int kHelpViewerHandCursor = 106;
@@ -71,34 +69,6 @@ enum AtomIndex {
   kAtomCount
 };
 
-// The caption's close box (index 0) and minimise box (1), in window coordinates.
-WinRect CaptionBox(int windowWidth, int index) {
-  const int right = windowWidth - X11Ui::kFrame - 2 - index * (kCaptionBoxSize + 2);
-  const int top = X11Ui::kFrame + 2;
-  return {right - kCaptionBoxSize, top, right, top + kCaptionBoxSize};
-}
-
-// The menu bar's titles, in window coordinates.
-std::vector<WinRect> MenuBarTitles(const CreateParams& params, int windowWidth) {
-  std::vector<WinRect> titles;
-  if (params.menu.Empty()) return titles;
-  const int top = X11Ui::kFrame + (params.caption ? X11Ui::kCaptionHeight : 0);
-  Dc measure;
-  measure.SelectFont(FontSpec{});
-  int x = X11Ui::kFrame + 6;
-  for (const MenuPopupTemplate& popup : params.menu.popups) {
-    const int width = measure.TextExtent(popup.text).width;
-    titles.push_back({x, top, std::min(x + width + 2, windowWidth - X11Ui::kFrame),
-                      top + X11Ui::kMenuHeight});
-    x += width + kMenuItemPadding;
-  }
-  return titles;
-}
-
-bool IsGroupBox(const CreateParams& params) {
-  return params.className == "Button" && (params.style & kBsTypeMask) == kBsGroupBox;
-}
-
 // A top-level window without any frame is a drop-down part of another window: the manager
 // leaves it alone.
 bool IsDropDown(const CreateParams& params) {
@@ -109,10 +79,6 @@ Window* TopLevelOf(Window& window) {
   Window* top = &window;
   while (top->Parent() != nullptr) top = top->Parent();
   return top;
-}
-
-bool IsWebAddress(const std::string& file) {
-  return file.find("://") != std::string::npos || file.rfind("mailto:", 0) == 0;
 }
 
 // The first of the programs that is on the PATH; empty when none is.

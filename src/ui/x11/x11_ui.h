@@ -17,6 +17,7 @@
 
 #include "platform/platform.h"
 #include "ui/backend.h"
+#include "ui/drawn_frame.h"
 #include "ui/headless/freetype_text.h"
 
 namespace qm::ui {
@@ -24,9 +25,9 @@ namespace qm::ui {
 class X11Ui : public UiBackend {
  public:
   // Heights of the drawn caption bar and menu bar, and the frame's thickness.
-  static constexpr int kFrame = 3;
-  static constexpr int kCaptionHeight = 19;
-  static constexpr int kMenuHeight = 19;
+  static constexpr int kFrame = kDrawnFrame;
+  static constexpr int kCaptionHeight = kDrawnCaptionHeight;
+  static constexpr int kMenuHeight = kDrawnMenuHeight;
 
   // platform must be the X11 platform backend; the window framework shares its connection.
   explicit X11Ui(Platform& platform);
